@@ -1,0 +1,199 @@
+#pragma once
+// The engine: owns the clock, the scenes and their objects, and every engine service, and runs frames.
+//
+// Frame order (Frame()):
+//   1. input: queued pointer events take effect
+//   2. first-frame steps (Start) of components that have not started
+//   3. as many fixed physics steps as scaled time allows; per step: every FixedUpdate, the physics
+//      step, then the trigger contacts of that step (to both objects)
+//   4. first-frame steps again, then every Update
+//   5. routines and delayed calls that are due (in that order)
+//   6. tweens
+//   7. drawing
+//   8. deferred destroys, then a pending scene switch
+// Nothing scaled (waits, delayed calls, tweens, physics steps) advances while the time scale is 0.
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include <nlohmann/json_fwd.hpp>
+
+#include "platform/GameObject.h"
+#include "platform/Input.h"
+#include "platform/Routine.h"
+#include "platform/Random.h"
+#include "platform/Screen.h"
+#include "platform/Time.h"
+
+namespace sky {
+
+class GameObject;
+class Component;
+class Scene;
+class SceneManager;
+class Physics2D;
+class TweenManager;
+class ObjectPool;
+class Preferences;
+class Resources;
+class ComponentRegistry;
+class Renderer;
+class Audio;
+struct RoutineState;
+
+/// Sections of the state snapshot that scripted sessions print, filled by whoever owns that state.
+using SnapshotWriter = std::function<void(nlohmann::json& snapshot)>;
+
+class Engine {
+public:
+    struct Options {
+        std::uint64_t seed = 1;
+        std::filesystem::path assetsDir;
+        std::filesystem::path dataDir;
+        bool headless = true;
+    };
+
+    explicit Engine(Options options);
+    ~Engine();
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+
+    /// Runs one frame of `unscaledSeconds` of real time (headless: exactly 1/60 s).
+    void Frame(float unscaledSeconds);
+
+    Time& time() { return time_; }
+    const Time& time() const { return time_; }
+    Input& input() { return input_; }
+    Screen& screen() { return screen_; }
+    const Screen& screen() const { return screen_; }
+    Random& random() { return random_; }
+    SceneManager& scenes() { return *scenes_; }
+    Physics2D& physics() { return *physics_; }
+    TweenManager& tweens() { return *tweens_; }
+    ObjectPool& pool() { return *pool_; }
+    Preferences& prefs();
+    Resources& resources() { return *resources_; }
+    ComponentRegistry& registry() { return *registry_; }
+    Renderer* renderer() const { return renderer_; }
+    void SetRenderer(Renderer* renderer) { renderer_ = renderer; }
+    Audio* audio() const { return audio_; }
+    void SetAudio(Audio* audio) { audio_ = audio; }
+    const Options& options() const { return options_; }
+    bool headless() const { return options_.headless; }
+
+    // --- objects ----------------------------------------------------------------------------------
+    /// A new empty object under `parent` (null: a root of the current scene), active.
+    GameObject& CreateObject(std::string name, GameObject* parent = nullptr);
+    /// Attaches a detached object tree under `parent` (null: a root of the current scene); its
+    /// created and enabled steps run inside this call when it ends up active.
+    GameObject& Attach(std::unique_ptr<GameObject> object, GameObject* parent = nullptr);
+    /// Destroys the object and its children at the end of the frame.
+    void Destroy(GameObject& object);
+    /// Keeps a root object (and its children) alive across scene switches.
+    void DontDestroyOnLoad(GameObject& object);
+    GameObject* FindWithTag(std::string_view tag) const;
+    std::vector<GameObject*> FindGameObjectsWithTag(std::string_view tag) const;
+    GameObject* Find(std::string_view name) const;  ///< first active object of that name
+    template <class T>
+    T* FindObjectOfType() const;
+    /// Every object, roots first then depth-first, the persistent ones last.
+    void ForEachObject(const std::function<void(GameObject&)>& visit) const;
+    GameObject* Resolve(std::uint64_t id) const;
+    Scene& scene() { return *scene_; }
+    Scene& persistentScene() { return *persistent_; }
+
+    // --- snapshot ---------------------------------------------------------------------------------
+    void AddSnapshotWriter(std::string section, SnapshotWriter writer, const void* owner = nullptr);
+    void RemoveSnapshotWriters(const void* owner);
+    nlohmann::json Snapshot() const;
+
+private:
+    friend class GameObject;
+    friend class Component;
+    friend class Scene;
+    friend class SceneManager;
+    friend struct NextFrame;
+    friend struct WaitSeconds;
+    friend struct WaitUntil;
+
+    void RegisterObject(GameObject& o);
+    void UnregisterObject(GameObject& o);
+    void ComponentActivated(Component& c);
+    void ComponentDeactivated(Component& c);
+    void ComponentDestroyed(Component& c);
+    void RunStarts();
+    void RunFixedStep();
+    void RunUpdates();
+    void RunRoutines();
+    void RunInvokes();
+    void ProcessDestroys();
+    void DestroyNow(GameObject& o);
+    void CompactLists();
+
+    // routines
+    struct Invocation {
+        Component* owner;
+        std::string operation;
+        double due;
+        float rate;  // <0: once
+        bool cancelled = false;
+    };
+    std::uint64_t StartRoutine(Component& owner, Routine routine);
+    void StopRoutine(std::uint64_t id);
+    void StopRoutinesOf(const Component& owner);
+    void ResumeRoutine(RoutineState& state);
+    void FreeRoutine(RoutineState& state);
+
+    Options options_;
+    Time time_;
+    Input input_;
+    Screen screen_;
+    Random random_;
+    std::unique_ptr<Resources> resources_;
+    std::unique_ptr<ComponentRegistry> registry_;
+    std::unique_ptr<Preferences> prefs_;
+    std::unique_ptr<Physics2D> physics_;
+    std::unique_ptr<TweenManager> tweens_;
+    std::unique_ptr<ObjectPool> pool_;
+    std::unique_ptr<Scene> scene_;
+    std::unique_ptr<Scene> persistent_;
+    std::unique_ptr<SceneManager> scenes_;
+    Renderer* renderer_ = nullptr;
+    Audio* audio_ = nullptr;
+
+    std::uint64_t nextObjectId_ = 1;
+    std::unordered_map<std::uint64_t, GameObject*> objects_;
+    std::vector<Component*> startQueue_;
+    std::vector<Component*> updateList_;
+    std::vector<Component*> fixedList_;
+    bool listsDirty_ = false;
+    std::vector<GameObject*> destroyQueue_;
+    std::vector<std::unique_ptr<RoutineState>> routines_;
+    std::uint64_t nextRoutineId_ = 1;
+    std::vector<Invocation> invocations_;
+    double fixedAccumulator_ = 0;
+
+    struct SnapshotSection {
+        std::string name;
+        SnapshotWriter writer;
+        const void* owner;
+    };
+    std::vector<SnapshotSection> snapshotWriters_;
+};
+
+template <class T>
+T* Engine::FindObjectOfType() const {
+    T* found = nullptr;
+    ForEachObject([&](GameObject& o) {
+        if (!found && o.activeInHierarchy()) found = o.GetComponent<T>();
+    });
+    return found;
+}
+
+}  // namespace sky

@@ -1,0 +1,63 @@
+#include "platform/ObjectPool.h"
+
+#include <algorithm>
+
+#include "platform/Engine.h"
+
+namespace sky {
+
+GameObject& ObjectPool::Spawn(const SpawnDef& def) {
+    auto& ids = free_[def.prefab];
+    while (!ids.empty()) {
+        std::uint64_t id = ids.back();
+        ids.pop_back();
+        GameObject* o = engine_.Resolve(id);
+        if (!o || o->destroyRequested()) continue;
+        records_[id].free = false;
+        o->SetParent(def.parent, false);
+        Transform& t = o->transform();
+        t.localPosition = def.parent ? def.parent->transform().InverseTransformPoint(def.position) : def.position;
+        t.localRotation = def.parent ? def.rotation - def.parent->transform().rotation() : def.rotation;
+        o->SetActive(true);
+        return *o;
+    }
+    // A new instance: built inactive so its steps run once it has its place, as with a reused one.
+    GameObject& o = ObjectBuilder::Instantiate(engine_, def);
+    records_[o.id()] = {def.prefab, false};
+    return o;
+}
+
+void ObjectPool::Recycle(GameObject& instance) {
+    auto it = records_.find(instance.id());
+    if (it == records_.end()) {
+        engine_.Destroy(instance);
+        return;
+    }
+    if (it->second.free) return;
+    it->second.free = true;
+    instance.SetActive(false);
+    instance.BumpGeneration();
+    free_[it->second.prefab].push_back(instance.id());
+}
+
+bool ObjectPool::IsSpawned(const GameObject& instance) const {
+    auto it = records_.find(instance.id());
+    return it != records_.end() && !it->second.free;
+}
+
+int ObjectPool::FreeCount(const Template& prefab) const {
+    auto it = free_.find(&prefab);
+    return it == free_.end() ? 0 : static_cast<int>(it->second.size());
+}
+
+void ObjectPool::OnObjectDestroyed(const GameObject& object) {
+    auto it = records_.find(object.id());
+    if (it == records_.end()) return;
+    if (it->second.free) {
+        auto& ids = free_[it->second.prefab];
+        ids.erase(std::remove(ids.begin(), ids.end(), object.id()), ids.end());
+    }
+    records_.erase(it);
+}
+
+}  // namespace sky

@@ -1,0 +1,90 @@
+#include "platform/Resources.h"
+
+#include <algorithm>
+#include <fstream>
+#include <sstream>
+
+#include "platform/ContentError.h"
+
+namespace sky {
+
+Resources::Resources(std::filesystem::path root) : root_(std::move(root)) {}
+
+bool Resources::Exists(const std::string& relativePath) const {
+    return std::filesystem::is_regular_file(root_ / relativePath);
+}
+
+std::string Resources::Text(const std::string& relativePath) const {
+    std::ifstream in(root_ / relativePath, std::ios::binary);
+    if (!in) throw ContentError("assets/" + relativePath, "", "", "file is missing or unreadable");
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+nlohmann::json Resources::ParseFile(const std::string& relativePath) const {
+    std::string text = Text(relativePath);
+    try {
+        return nlohmann::json::parse(text);
+    } catch (const nlohmann::json::parse_error& e) {
+        throw ContentError("assets/" + relativePath, "", "", std::string("malformed JSON: ") + e.what());
+    }
+}
+
+const nlohmann::json& Resources::Json(const std::string& relativePath) {
+    {
+        std::lock_guard lock(mutex_);
+        auto it = documents_.find(relativePath);
+        if (it != documents_.end()) return *it->second;
+    }
+    auto doc = std::make_unique<nlohmann::json>(ParseFile(relativePath));
+    std::lock_guard lock(mutex_);
+    auto [it, inserted] = documents_.emplace(relativePath, std::move(doc));
+    return *it->second;
+}
+
+const Template& Resources::GetTemplate(const std::string& name) {
+    {
+        std::lock_guard lock(mutex_);
+        auto it = templates_.find(name);
+        if (it != templates_.end()) return *it->second;
+    }
+    std::string file = "templates/" + name + ".json";
+    if (!Exists(file)) throw ContentError("assets/" + file, "", "", "template '" + name + "' does not exist");
+    auto t = std::make_unique<Template>(Template{name, "assets/" + file, Json(file)});
+    if (!t->root.is_object()) throw ContentError(t->file, "", "", "a template must be one JSON object");
+    std::lock_guard lock(mutex_);
+    auto [it, inserted] = templates_.emplace(name, std::move(t));
+    return *it->second;
+}
+
+std::vector<std::string> Resources::List(const std::string& folder, const std::string& extension) const {
+    std::vector<std::string> out;
+    std::filesystem::path dir = root_ / folder;
+    if (!std::filesystem::is_directory(dir)) return out;
+    for (const auto& e : std::filesystem::recursive_directory_iterator(dir)) {
+        if (e.is_regular_file() && e.path().extension() == extension) {
+            out.push_back(std::filesystem::relative(e.path(), root_).generic_string());
+        }
+    }
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+void Resources::Preload(const std::vector<std::string>& relativePaths, const std::function<void(float)>& progress) {
+    size_t done = 0;
+    for (const auto& path : relativePaths) {
+        Json(path);
+        ++done;
+        if (progress) progress(static_cast<float>(done) / static_cast<float>(relativePaths.size()));
+    }
+}
+
+int Resources::LayerNumber(const std::string& name) {
+    if (!Exists("settings/layers.json")) return name == "Default" ? 0 : -1;
+    const auto& layers = Json("settings/layers.json");
+    auto it = layers.find(name);
+    return (it != layers.end() && it->is_number_integer()) ? it->get<int>() : -1;
+}
+
+}  // namespace sky
