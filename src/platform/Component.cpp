@@ -18,7 +18,6 @@ void Component::SetEnabled(bool enabled) {
         engine().ComponentActivated(*this);
     } else if (live_) {
         // Disabling a component keeps its routines; only deactivating its object ends them.
-        live_ = false;
         engine().ComponentDeactivated(*this);
     }
 }

@@ -104,11 +104,14 @@ public:
 
     [[noreturn]] void Fail(std::string_view field, const std::string& what) const;
 
-private:
-    /// `assign` gets the resolved object (null for a null path) and returns "" or what is wrong.
+    /// Deferred checks of references (bindings by operation name and the like): `assign` gets the
+    /// resolved object once the tree is built and returns "" or what is wrong, reported under `field`.
+    /// DeferRef reads the path from `field`; DeferPath takes the path explicitly.
     using Assign = std::function<std::string(GameObject*)>;
     void DeferRef(std::string_view field, Assign assign);
     void DeferPath(std::string_view field, std::string path, Assign assign);
+
+private:
     double Number(std::string_view field, const nlohmann::json& v, Bounds bounds) const;
 
     ObjectBuilder& builder_;

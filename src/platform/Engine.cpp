@@ -6,6 +6,8 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/ComponentRegistry.h"
+#include "platform/audio/Audio.h"
+#include "platform/ui/UIEventSystem.h"
 #include "platform/ObjectPool.h"
 #include "platform/Physics2D.h"
 #include "platform/Preferences.h"
@@ -27,7 +29,12 @@ Engine::Engine(Options options)
       pool_(std::make_unique<ObjectPool>(*this)),
       scene_(std::make_unique<Scene>(*this, "", -1)),
       persistent_(std::make_unique<Scene>(*this, "DontDestroyOnLoad", -1)),
-      scenes_(std::make_unique<SceneManager>(*this)) {}
+      scenes_(std::make_unique<SceneManager>(*this)),
+      ui_(std::make_unique<UIEventSystem>(*this)),
+      silentAudio_(std::make_unique<Audio>()) {
+    // Headless frames are not real time: background loads advance in step with them.
+    scenes_->SetLockstep(options_.headless);
+}
 
 Engine::~Engine() {
     scenes_->Shutdown();
@@ -53,6 +60,7 @@ void Engine::Frame(float unscaledSeconds) {
     input_.AddIdleTime(dt);
 
     input_.BeginFrame();
+    ui_->Process();
     RunStarts();
     fixedAccumulator_ += time_.deltaTime;
     // A small tolerance keeps 1/60 s frames from drifting a physics step late through rounding.

@@ -2,7 +2,7 @@
 // The engine: owns the clock, the scenes and their objects, and every engine service, and runs frames.
 //
 // Frame order (Frame()):
-//   1. input: queued pointer events take effect
+//   1. input: queued pointer events take effect, and the UI event system routes them
 //   2. first-frame steps (Start) of components that have not started
 //   3. as many fixed physics steps as scaled time allows; per step: every FixedUpdate, the physics
 //      step, then the trigger contacts of that step (to both objects)
@@ -45,6 +45,7 @@ class Resources;
 class ComponentRegistry;
 class Renderer;
 class Audio;
+class UIEventSystem;
 struct RoutineState;
 
 /// Sections of the state snapshot that scripted sessions print, filled by whoever owns that state.
@@ -82,8 +83,10 @@ public:
     ComponentRegistry& registry() { return *registry_; }
     Renderer* renderer() const { return renderer_; }
     void SetRenderer(Renderer* renderer) { renderer_ = renderer; }
-    Audio* audio() const { return audio_; }
+    /// The sound output: the silent default unless a back end was set.
+    Audio& audio() const { return audio_ ? *audio_ : *silentAudio_; }
     void SetAudio(Audio* audio) { audio_ = audio; }
+    UIEventSystem& ui() { return *ui_; }
     const Options& options() const { return options_; }
     bool headless() const { return options_.headless; }
 
@@ -164,6 +167,8 @@ private:
     std::unique_ptr<Scene> scene_;
     std::unique_ptr<Scene> persistent_;
     std::unique_ptr<SceneManager> scenes_;
+    std::unique_ptr<UIEventSystem> ui_;
+    std::unique_ptr<Audio> silentAudio_;
     Renderer* renderer_ = nullptr;
     Audio* audio_ = nullptr;
 

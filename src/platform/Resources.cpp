@@ -71,15 +71,6 @@ std::vector<std::string> Resources::List(const std::string& folder, const std::s
     return out;
 }
 
-void Resources::Preload(const std::vector<std::string>& relativePaths, const std::function<void(float)>& progress) {
-    size_t done = 0;
-    for (const auto& path : relativePaths) {
-        Json(path);
-        ++done;
-        if (progress) progress(static_cast<float>(done) / static_cast<float>(relativePaths.size()));
-    }
-}
-
 int Resources::LayerNumber(const std::string& name) {
     if (!Exists("settings/layers.json")) return name == "Default" ? 0 : -1;
     const auto& layers = Json("settings/layers.json");

@@ -35,9 +35,6 @@ public:
     const Template& GetTemplate(const std::string& name);
     /// Every file under `folder` with the extension (".json"), as paths relative to the root, sorted.
     std::vector<std::string> List(const std::string& folder, const std::string& extension) const;
-    /// Reads and parses the files into the cache (the worker side of a background load).
-    /// `progress` is called with the fraction done after each file.
-    void Preload(const std::vector<std::string>& relativePaths, const std::function<void(float)>& progress);
     /// Layer number of a layer name from settings/layers.json; -1 when unknown.
     int LayerNumber(const std::string& name);
 

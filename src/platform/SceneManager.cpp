@@ -46,21 +46,44 @@ std::shared_ptr<AsyncOperation> SceneManager::LoadSceneAsync(int buildIndex) {
                                          : std::vector<std::string>{};
     AsyncOperation* raw = op.get();
     Resources* resources = &engine_.resources();
+    raw->lockstep_ = lockstep_;
+    raw->total_ = files.size();
     op->worker_ = std::thread([raw, resources, files = std::move(files)] {
         try {
-            resources->Preload(files, [raw](float done) { raw->progress_.store(0.9f * done * 0.999f); });
+            for (const auto& file : files) {
+                if (raw->lockstep_) {
+                    std::unique_lock lock(raw->mutex_);
+                    raw->changed_.wait(lock, [raw] { return raw->read_ < raw->granted_; });
+                }
+                resources->Json(file);
+                std::lock_guard lock(raw->mutex_);
+                ++raw->read_;
+                raw->progress_.store(0.9f * static_cast<float>(raw->read_) / static_cast<float>(raw->total_ + 1));
+                raw->changed_.notify_all();
+            }
         } catch (const std::exception& e) {
+            std::lock_guard lock(raw->mutex_);
             raw->error_ = e.what();
         }
         // Loading is complete: the progress parks at exactly 0.9 until activation is allowed.
+        std::lock_guard lock(raw->mutex_);
         raw->progress_.store(0.9f);
         raw->prepared_.store(true);
+        raw->changed_.notify_all();
     });
     loads_.push_back(op);
     return op;
 }
 
 void SceneManager::EndOfFrame() {
+    for (auto& op : loads_) {
+        if (!op->lockstep_ || op->prepared_.load()) continue;
+        std::unique_lock lock(op->mutex_);
+        op->granted_ = std::min(op->total_, op->granted_ + std::max<size_t>(1, (op->total_ + kLockstepFrames - 1) / kLockstepFrames));
+        op->changed_.notify_all();
+        op->changed_.wait(lock, [&op] { return op->read_ >= op->granted_ || op->prepared_.load() || !op->error_.empty(); });
+        if (op->read_ == op->total_) op->changed_.wait(lock, [&op] { return op->prepared_.load(); });
+    }
     for (size_t i = 0; i < loads_.size(); ++i) {
         auto op = loads_[i];
         if (!op->prepared_.load() || !op->allowSceneActivation) continue;
@@ -88,6 +111,11 @@ void SceneManager::Activate(int buildIndex) {
 
 void SceneManager::Shutdown() {
     for (auto& op : loads_) {
+        {
+            std::lock_guard lock(op->mutex_);
+            op->granted_ = op->total_;
+            op->changed_.notify_all();
+        }
         if (op->worker_.joinable()) op->worker_.join();
     }
     loads_.clear();

@@ -5,6 +5,7 @@
 // worker thread, reports progress, and holds at exactly 0.9 until activation is allowed.
 
 #include <atomic>
+#include <condition_variable>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -39,6 +40,12 @@ private:
     std::string error_;  // set by the worker when the assets could not be read
     int buildIndex_ = -1;
     std::thread worker_;
+    // Lockstep (headless): the worker reads only the files granted so far, a share per frame, so a
+    // scripted session loads in the same frames on every machine.
+    bool lockstep_ = false;
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    size_t granted_ = 0, read_ = 0, total_ = 0;
 };
 
 class SceneManager {
@@ -64,11 +71,16 @@ public:
     void Shutdown();
     /// Builds the scene now (start-up, tests). Throws ContentError on bad content.
     void Activate(int buildIndex);
+    /// Background loads advance a fixed share of their files per frame (headless runs).
+    void SetLockstep(bool lockstep) { lockstep_ = lockstep; }
+
+    static constexpr size_t kLockstepFrames = 20;  ///< frames a lockstep load takes
 
 private:
     Engine& engine_;
     std::vector<SceneDefinition> build_;
     int pendingIndex_ = -1;
+    bool lockstep_ = false;
     std::vector<std::shared_ptr<AsyncOperation>> loads_;
 };
 

@@ -1,0 +1,45 @@
+#pragma once
+// Decodes downloaded PNG and JPEG bytes into RgbImage. The format is chosen by the leading signature
+// only (never by a file name or a server's content type), the declared size is checked against limits
+// before any pixel memory is taken, and malformed data of any kind ends in an error, never a crash.
+// Thread-safe: every call works on its own decoder state.
+
+#include <cstdint>
+#include <span>
+#include <string>
+
+#include "platform/RgbImage.h"
+
+namespace sky {
+
+/// Size limits for one decoded image. The defaults admit full-screen promotion art with room to spare
+/// (4096 px a side, 8 megapixels = 24 MB of RGB) while keeping a hostile header from exhausting memory.
+struct ImageLimits {
+    int maxWidth = 4096;               ///< pixels
+    int maxHeight = 4096;              ///< pixels
+    std::int64_t maxPixels = 8388608;  ///< width * height
+};
+
+enum class ImageFormat { Unknown, Png, Jpeg };
+
+struct ImageDecodeResult {
+    RgbImage image;     ///< empty on failure
+    std::string error;  ///< empty on success, otherwise one line saying what was wrong
+    bool Ok() const { return error.empty(); }
+};
+
+class ImageDecoder {
+  public:
+    /// The format announced by the first bytes: the 8-byte PNG signature or the JPEG start-of-image
+    /// marker (FF D8 FF). Anything else is Unknown.
+    static ImageFormat Sniff(std::span<const std::uint8_t> bytes);
+
+    /// Decodes `bytes` by their own format's decoder. Alpha is dropped, palettes and grey are
+    /// expanded to RGB, 16-bit samples reduced to 8. Truncated or corrupt data is an error.
+    static ImageDecodeResult Decode(std::span<const std::uint8_t> bytes, const ImageLimits& limits = {});
+
+    /// Checks declared dimensions; returns the error text, or empty when they are acceptable.
+    static std::string CheckSize(std::int64_t width, std::int64_t height, const ImageLimits& limits);
+};
+
+}  // namespace sky

@@ -1,0 +1,234 @@
+#include "platform/Physics2D.h"
+
+#include <box2d/b2_body.h>
+#include <box2d/b2_circle_shape.h>
+#include <box2d/b2_collision.h>
+#include <box2d/b2_fixture.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+
+#include "platform/Engine.h"
+#include "platform/GameObject.h"
+#include "platform/physics/ContactTracker.h"
+#include "platform/physics/PhysicsWorld.h"
+#include "platform/physics/TouchSurface.h"
+
+namespace sky {
+namespace {
+
+// Box2D is stepped with no time (see PhysicsWorld.h): it only finds and updates contacts.
+constexpr int kVelocityIterations = 1;
+constexpr int kPositionIterations = 1;
+// An unlimited ray is cast this far (world units); the hit is then refined on the shape it found.
+constexpr float kLongestRay = 1.0e4f;
+// Half the side of the box searched for shapes containing a ray's origin (world units).
+constexpr float kPointProbe = 1.0e-4f;
+
+bool OnLayers(const Collider2D& c, int layerMask) {
+    int layer = c.gameObject().layer;
+    return layer >= 0 && layer < 32 && ((static_cast<std::uint32_t>(layerMask) >> layer) & 1u) != 0;
+}
+
+Collider2D& ColliderOf(b2Fixture* f) {
+    return *reinterpret_cast<Collider2D*>(f->GetUserData().pointer);
+}
+
+b2Vec2 ToB2(Vector2 v) {
+    return {v.x, v.y};
+}
+
+/// Calls `visit(fixture)` for every fixture whose bounding box meets `box`, until it returns false.
+template <class Visit>
+void Query(b2World& world, const b2AABB& box, Visit visit) {
+    struct Callback : b2QueryCallback {
+        Visit& visit;
+        explicit Callback(Visit& v) : visit(v) {}
+        bool ReportFixture(b2Fixture* fixture) override { return visit(fixture); }
+    } callback(visit);
+    world.QueryAABB(&callback, box);
+}
+
+b2AABB Around(Vector2 center, float half) {
+    b2AABB box;
+    box.lowerBound.Set(center.x - half, center.y - half);
+    box.upperBound.Set(center.x + half, center.y + half);
+    return box;
+}
+
+}  // namespace
+
+struct Physics2D::Impl {
+    ContactTracker contacts;
+    PhysicsWorld world{contacts};
+    std::vector<TouchSurface*> surfaces;
+    std::uint64_t syncedFrame = UINT64_MAX;
+};
+
+Physics2D::Physics2D(Engine& engine) : engine_(engine), impl_(std::make_unique<Impl>()) {}
+Physics2D::~Physics2D() = default;
+
+void Physics2D::Step(float dt) {
+    if (!(dt > 0)) return;
+    PhysicsWorld& w = impl_->world;
+    SyncTransforms();
+    w.Integrate(dt, gravity);
+    w.world().Step(0.0f, kVelocityIterations, kPositionIterations);
+    impl_->contacts.Deliver();
+}
+
+void Physics2D::SyncTransforms() {
+    impl_->world.PushPoses();
+    impl_->syncedFrame = engine_.time().frameCount;
+}
+
+void Physics2D::SyncIfStale() {
+    if (impl_->syncedFrame != engine_.time().frameCount) SyncTransforms();
+}
+
+int Physics2D::bodyCount() const {
+    return impl_->world.bodyCount();
+}
+
+// --- queries --------------------------------------------------------------------------------------
+
+RaycastHit2D Physics2D::Raycast(Vector2 origin, Vector2 direction, float distance, int layerMask) {
+    SyncIfStale();
+    b2World& world = impl_->world.world();
+    Vector2 dir = direction.Normalized();
+    RaycastHit2D hit;
+    b2Vec2 p1 = ToB2(origin);
+    Query(world, Around(origin, kPointProbe), [&](b2Fixture* f) {
+        if (!OnLayers(ColliderOf(f), layerMask) || !f->TestPoint(p1)) return true;
+        hit.collider = &ColliderOf(f);
+        return false;
+    });
+    if (hit) {
+        hit.point = origin;
+        hit.normal = -dir;
+        return hit;
+    }
+    if (dir == Vector2{} || !(distance > 0)) return hit;
+    float length = std::min(distance, kLongestRay);
+    struct Callback : b2RayCastCallback {
+        int mask;
+        b2Fixture* best = nullptr;
+        float fraction = 1;
+        float ReportFixture(b2Fixture* f, const b2Vec2&, const b2Vec2&, float fr) override {
+            if (!OnLayers(ColliderOf(f), mask)) return -1;  // ignore and go on
+            best = f;
+            fraction = fr;
+            return fr;  // only nearer shapes from now on
+        }
+    } callback;
+    callback.mask = layerMask;
+    world.RayCast(&callback, p1, ToB2(origin + dir * length));
+    if (!callback.best) return hit;
+    // Again on the one shape over a short segment, so that a long ray keeps its precision.
+    float reach = callback.fraction * length + 1.0f;
+    b2RayCastInput input{p1, ToB2(origin + dir * reach), 1.0f};
+    b2RayCastOutput out;
+    float along = callback.fraction * length;
+    b2Vec2 normal(0, 0);
+    if (callback.best->RayCast(&out, input, 0)) {
+        along = out.fraction * reach;
+        normal = out.normal;
+    }
+    hit.collider = &ColliderOf(callback.best);
+    hit.distance = along;
+    hit.point = origin + dir * along;
+    hit.normal = {normal.x, normal.y};
+    return hit;
+}
+
+std::vector<Collider2D*> Physics2D::OverlapCircleAll(Vector2 center, float radius, int layerMask) {
+    SyncIfStale();
+    std::vector<Collider2D*> found;
+    b2CircleShape circle;
+    circle.m_p = ToB2(center);
+    circle.m_radius = std::max(radius, 0.0f);
+    b2Transform identity;
+    identity.SetIdentity();
+    Query(impl_->world.world(), Around(center, circle.m_radius), [&](b2Fixture* f) {
+        Collider2D& c = ColliderOf(f);
+        if (OnLayers(c, layerMask) &&
+            b2TestOverlap(&circle, 0, f->GetShape(), 0, identity, f->GetBody()->GetTransform())) {
+            found.push_back(&c);
+        }
+        return true;
+    });
+    return found;
+}
+
+Collider2D* Physics2D::OverlapCircle(Vector2 center, float radius, int layerMask) {
+    // Few shapes are near one circle: the full list costs little more than the first.
+    std::vector<Collider2D*> all = OverlapCircleAll(center, radius, layerMask);
+    return all.empty() ? nullptr : all.front();
+}
+
+RaycastHit Physics2D::Raycast3D(const Ray& ray, float maxDistance, int layerMask) {
+    Vector3 d = ray.direction.Normalized();
+    RaycastHit best;
+    if (d == Vector3{}) return best;
+    const float o[3] = {ray.origin.x, ray.origin.y, ray.origin.z};
+    const float dir[3] = {d.x, d.y, d.z};
+    for (TouchSurface* s : impl_->surfaces) {
+        int layer = s->gameObject().layer;
+        if (layer < 0 || layer > 31 || ((static_cast<std::uint32_t>(layerMask) >> layer) & 1u) == 0) continue;
+        Vector3 c = s->transform().position() + s->center;
+        const float mid[3] = {c.x, c.y, c.z};
+        const float half[3] = {std::abs(s->size.x) / 2, std::abs(s->size.y) / 2, std::abs(s->size.z) / 2};
+        // Slab test: the ray's entry is the latest entry across the three pairs of planes.
+        float enter = -std::numeric_limits<float>::infinity(), leave = std::numeric_limits<float>::infinity();
+        for (int a = 0; a < 3 && enter <= leave; ++a) {
+            float lo = mid[a] - half[a] - o[a], hi = mid[a] + half[a] - o[a];
+            if (std::abs(dir[a]) < 1e-12f) {
+                if (lo > 0 || hi < 0) enter = std::numeric_limits<float>::infinity();
+                continue;
+            }
+            float t1 = lo / dir[a], t2 = hi / dir[a];
+            enter = std::max(enter, std::min(t1, t2));
+            leave = std::min(leave, std::max(t1, t2));
+        }
+        if (enter > leave || enter < 0 || enter > maxDistance) continue;
+        if (best && enter >= best.distance) continue;
+        best.surface = s;
+        best.distance = enter;
+        best.point = ray.origin + d * enter;
+    }
+    return best;
+}
+
+// --- component hooks ------------------------------------------------------------------------------
+
+void Physics2D::AddCollider(Collider2D& c) {
+    impl_->world.AttachCollider(c);
+}
+void Physics2D::RemoveCollider(Collider2D& c) {
+    impl_->world.DetachCollider(c);
+}
+
+void Physics2D::ForgetCollider(Collider2D& c) {
+    impl_->world.DetachCollider(c);
+    impl_->contacts.Forget(c);
+}
+
+void Physics2D::AddBody(Rigidbody2D& b) {
+    impl_->world.AddBody(b);
+}
+void Physics2D::RemoveBody(Rigidbody2D& b) {
+    impl_->world.RemoveBody(b);
+}
+
+void Physics2D::AddSurface(TouchSurface& s) {
+    if (std::find(impl_->surfaces.begin(), impl_->surfaces.end(), &s) == impl_->surfaces.end()) {
+        impl_->surfaces.push_back(&s);
+    }
+}
+
+void Physics2D::RemoveSurface(TouchSurface& s) {
+    std::erase(impl_->surfaces, &s);
+}
+
+}  // namespace sky

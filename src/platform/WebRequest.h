@@ -1,0 +1,83 @@
+#pragma once
+// Downloads of text and images by URL, on background workers, polled from the main thread (typically
+// from a routine: `while (!r->IsDone()) co_await NextFrame();`). Creating a request never blocks.
+//
+// Rules every request follows: only http and https, for the first address and for every redirect; at
+// most kMaxRedirects redirects; connect, total and low-speed time-outs; a byte cap counted as the body
+// arrives (a server's Content-Length is not trusted); certificate checks on; a final status other than
+// 2xx is a failure. Images must start with a PNG or JPEG signature and are size-checked before decoding.
+//
+// "asset:relative/path" reads a file below the asset folder (SetAssetRoot) through the same workers,
+// cap and image checks; absolute paths, ".." and anything resolving outside the folder are refused.
+
+#include <cstddef>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "platform/ImageDecoder.h"
+#include "platform/RgbImage.h"
+
+namespace sky {
+
+/// Per-request limits. The defaults suit the game's promotion sheets and art on a phone connection;
+/// the game takes its own values from its settings. Time-outs and the low-speed pair cannot be
+/// switched off: a value <= 0 means the default.
+struct WebLimits {
+    std::size_t maxBytes = 16 * 1024 * 1024;  ///< body bytes after content decoding; more aborts
+    int connectTimeoutMs = 10000;             ///< until the connection (and TLS) is up
+    int totalTimeoutMs = 60000;               ///< the whole request, redirects included
+    int lowSpeedBytesPerSecond = 512;         ///< abort when the rate stays below this...
+    int lowSpeedSeconds = 15;                 ///< ...for this many whole seconds
+    ImageLimits image;                        ///< for Image requests
+};
+
+class WebRequest {
+  public:
+    enum class Kind { Text, Image };
+    static constexpr int kMaxRedirects = 3;
+    static constexpr int kWorkerCount = 4;  ///< requests beyond this many wait their turn
+
+    /// Starts downloading `url` as text (bytes handed over as they are). Never blocks.
+    static std::shared_ptr<WebRequest> Text(std::string url, const WebLimits& limits = {});
+    /// Starts downloading `url` as a PNG or JPEG picture decoded to RgbImage. Never blocks.
+    static std::shared_ptr<WebRequest> Image(std::string url, const WebLimits& limits = {});
+
+    /// The folder "asset:" URLs are read from; empty (the default) refuses them. Requests take the
+    /// folder in force when they are created.
+    static void SetAssetRoot(std::filesystem::path root);
+    static std::filesystem::path AssetRoot();
+
+    /// Dropping the last handle before completion aborts the transfer; the worker finishes on its own
+    /// copy of the request's state.
+    ~WebRequest();
+    WebRequest(const WebRequest&) = delete;
+    WebRequest& operator=(const WebRequest&) = delete;
+
+    /// True once the request has finished, successfully or not. The accessors below read the outcome
+    /// and are stable from then on; before that they give empty values.
+    bool IsDone() const;
+    /// Done and unsuccessful; Error() then says why.
+    bool Failed() const;
+    /// One line describing the failure; empty while pending or on success.
+    const std::string& Error() const;
+    /// The downloaded text of a successful Text request; empty otherwise.
+    const std::string& Text() const;
+    /// The decoded picture of a successful Image request; empty otherwise.
+    const RgbImage& Image() const;
+    /// The same picture, shareable without a copy (e.g. with RawImage::texture); null unless successful.
+    std::shared_ptr<const RgbImage> SharedImage() const;
+    /// The final HTTP status (0 for asset: reads and for requests that got no answer).
+    long HttpStatus() const;
+    const std::string& Url() const;
+    Kind GetKind() const;
+
+    struct Job;  // shared with the worker; defined in the .cpp
+
+  private:
+    explicit WebRequest(std::shared_ptr<Job> job);
+    static std::shared_ptr<WebRequest> Start(Kind kind, std::string url, const WebLimits& limits);
+    std::shared_ptr<Job> job_;
+};
+
+}  // namespace sky

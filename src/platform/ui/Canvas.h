@@ -1,0 +1,44 @@
+#pragma once
+// Root of a UI tree: its children's RectTransforms lay out in `referenceWidth` x `referenceHeight`
+// canvas units, scaled uniformly to fit inside the screen and centred (letterboxed: bars at the sides
+// of a wide screen, above and below on a taller one).
+//
+// Drawing and hit order: canvases by `sortingOrder` (higher on top; equal ones in scene order), then
+// within a canvas depth first: a parent under its children, later siblings over earlier ones. The canvas
+// object itself draws nothing. A Canvas inside another canvas's tree is drawn in that tree's order and
+// lays its children out over the whole screen with its own reference size.
+//
+// Content fields: "referenceWidth", "referenceHeight" (> 0), "sortingOrder".
+
+#include <functional>
+#include <vector>
+
+#include "platform/Component.h"
+#include "platform/Screen.h"
+#include "platform/ui/RectTransform.h"
+
+namespace sky {
+
+class Canvas : public Component {
+  public:
+    float referenceWidth = 540, referenceHeight = 960;
+    int sortingOrder = 0;  ///< canvases draw over the world, higher on top
+
+    /// Screen pixels per canvas unit, and the canvas rectangle on screen.
+    float scale() const;
+    Rect screenRect() const;
+    /// A canvas point in screen pixels.
+    Vector2 CanvasToScreen(Vector2 canvasPoint) const;
+
+    /// The uniform fit of a reference size into a screen: pixels per unit, and the centred rectangle.
+    static float FitScale(const Screen& screen, float width, float height);
+    static Rect FitRect(const Screen& screen, float width, float height);
+    /// The shown outermost canvases (active, enabled, no Canvas above them) in drawing order.
+    static std::vector<Canvas*> InDrawOrder(const Engine& engine);
+    /// Visits the shown objects under this canvas in drawing order (skipping inactive subtrees).
+    void VisitShown(const std::function<void(GameObject&)>& visit) const;
+
+    void Load(ContentReader& reader) override;
+};
+
+}  // namespace sky

@@ -1,0 +1,23 @@
+#pragma once
+// Builds a scene from its file in assets/scenes. A scene file is
+//   { "parts": ["scenes/main/ui.json", ...], "objects": [ nodes ] }
+// where each part file holds { "objects": [ nodes ] } (so each area of the scene is its own file).
+// All roots are built first, then references are resolved across the whole scene ("Root/Child" paths),
+// then the roots are attached in order, which runs their created and enabled steps.
+
+#include <string>
+#include <vector>
+
+namespace sky {
+
+class Engine;
+
+class SceneFile {
+public:
+    /// Every file the scene reads: the scene file and its parts.
+    static std::vector<std::string> Files(Engine& engine, const std::string& sceneFile);
+    /// Builds the scene's objects into the engine's current scene. Throws ContentError on bad content.
+    static void Build(Engine& engine, const std::string& sceneFile);
+};
+
+}  // namespace sky

@@ -1,0 +1,223 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "fixtures/EngineFixture.h"
+#include "platform/ObjectPool.h"
+#include "platform/Resources.h"
+
+namespace sky {
+namespace {
+
+using testing::EngineFixture;
+
+// Records every notification it gets, in order, into a shared journal.
+class Probe : public Component {
+public:
+    std::vector<std::string>* journal = nullptr;
+    std::string label = "p";
+    Probe() { Expose("Ping", [this] { Note("Ping"); }); }
+    void Note(const std::string& what) const {
+        if (journal) journal->push_back(label + "." + what);
+    }
+    void Awake() override { Note("Awake"); }
+    void OnEnable() override { Note("OnEnable"); }
+    void Start() override { Note("Start"); }
+    void Update() override { Note("Update"); }
+    void FixedUpdate() override { Note("FixedUpdate"); }
+    void OnDisable() override { Note("OnDisable"); }
+    void OnDestroy() override { Note("OnDestroy"); }
+};
+
+class EngineTest : public EngineFixture {
+protected:
+    // The probes write into journals held by the tests: the engine goes first.
+    void TearDown() override { engine_.reset(); }
+    std::vector<std::string> j;
+};
+
+TEST_F(EngineTest, StepsRunInsideCreationAndStartPrecedesTheFirstFrameStep) {
+    GameObject& o = engine().CreateObject("o");
+    auto& p = o.AddComponent<Probe>();
+    p.journal = &j;
+    // Awake/OnEnable ran inside AddComponent before the journal was attached: add a second one.
+    auto& q = o.AddComponent<Probe>();
+    q.journal = &j;
+    EXPECT_TRUE(j.empty());
+    GameObject& child = engine().CreateObject("child", &o);
+    child.SetActive(false);
+    auto& c = child.AddComponent<Probe>();
+    c.label = "c";
+    c.journal = &j;
+    EXPECT_TRUE(j.empty()) << "nothing runs on an inactive object";
+    child.SetActive(true);
+    EXPECT_EQ(j, (std::vector<std::string>{"c.Awake", "c.OnEnable"}));
+    j.clear();
+    Frames(1);
+    // 1/60 s is less than one physics step: Start then Update only.
+    EXPECT_EQ(j, (std::vector<std::string>{"p.Start", "p.Start", "c.Start", "p.Update", "p.Update", "c.Update"}));
+}
+
+TEST_F(EngineTest, DeactivatingAnAncestorDisablesDescendantsAndEndsTheirRoutines) {
+    GameObject& root = engine().CreateObject("root");
+    GameObject& mid = engine().CreateObject("mid", &root);
+    GameObject& leaf = engine().CreateObject("leaf", &mid);
+    auto& p = leaf.AddComponent<Probe>();
+    p.journal = &j;
+    int resumed = 0;
+    p.StartCoroutine([](int& n) -> Routine {
+        for (;;) {
+            co_await NextFrame();
+            ++n;
+        }
+    }(resumed));
+    Frames(2);
+    EXPECT_EQ(resumed, 2);
+    j.clear();
+    root.SetActive(false);
+    EXPECT_EQ(j, (std::vector<std::string>{"p.OnDisable"}));
+    EXPECT_FALSE(leaf.activeInHierarchy());
+    EXPECT_TRUE(leaf.activeSelf());
+    root.SetActive(true);
+    Frames(3);
+    EXPECT_EQ(resumed, 2) << "the routine ended with the deactivation";
+    std::erase(j, "p.FixedUpdate");
+    EXPECT_EQ(j, (std::vector<std::string>{"p.OnDisable", "p.OnEnable", "p.Update", "p.Update", "p.Update"}));
+}
+
+TEST_F(EngineTest, RoutinesWaitInGameTimeAndNest) {
+    GameObject& o = engine().CreateObject("o");
+    auto& p = o.AddComponent<Probe>();
+    std::vector<double> marks;
+    auto child = [](Engine& e, std::vector<double>& m) -> Routine {
+        co_await WaitSeconds(0.25f);
+        m.push_back(e.time().time);
+    };
+    bool flag = false;
+    p.StartCoroutine([](Engine& e, std::vector<double>& m, bool& f, decltype(child) inner) -> Routine {
+        m.push_back(e.time().time);  // runs at once, inside StartCoroutine
+        co_await WaitSeconds(0.5f);
+        m.push_back(e.time().time);
+        co_await inner(e, m);
+        co_await WaitUntil([&f] { return f; });
+        m.push_back(e.time().time);
+    }(engine(), marks, flag, child));
+    ASSERT_EQ(marks.size(), 1u);
+    EXPECT_EQ(marks[0], 0.0);
+    Frames(29);
+    EXPECT_EQ(marks.size(), 1u);
+    Frames(1);
+    ASSERT_EQ(marks.size(), 2u);
+    EXPECT_NEAR(marks[1], 0.5, 1e-6);
+    engine().time().timeScale = 0;
+    Frames(60);
+    EXPECT_EQ(marks.size(), 2u) << "waits stand still at time scale 0";
+    engine().time().timeScale = 1;
+    Frames(15);
+    ASSERT_EQ(marks.size(), 3u);
+    EXPECT_NEAR(marks[2], 0.75, 1e-6);
+    Frames(5);
+    flag = true;
+    Frames(1);
+    EXPECT_EQ(marks.size(), 4u);
+}
+
+TEST_F(EngineTest, DelayedCallsRepeatAndCancelInGameTime) {
+    GameObject& o = engine().CreateObject("o");
+    auto& p = o.AddComponent<Probe>();
+    p.journal = &j;
+    p.Invoke("Ping", 0.5f);
+    EXPECT_TRUE(p.IsInvoking("Ping"));
+    Frames(29);
+    EXPECT_EQ(std::count(j.begin(), j.end(), "p.Ping"), 0);
+    Frames(1);
+    EXPECT_EQ(std::count(j.begin(), j.end(), "p.Ping"), 1);
+    EXPECT_FALSE(p.IsInvoking("Ping"));
+
+    j.clear();
+    p.InvokeRepeating("Ping", 0.0f, 0.5f);
+    Frames(1);
+    engine().time().timeScale = 0;
+    Frames(120);
+    engine().time().timeScale = 1;
+    Frames(60);  // due at 0.5 and 1.0 s of game time after the start
+    EXPECT_EQ(std::count(j.begin(), j.end(), "p.Ping"), 3);
+    p.CancelInvoke("Ping");
+    EXPECT_FALSE(p.IsInvoking("Ping"));
+    Frames(60);
+    EXPECT_EQ(std::count(j.begin(), j.end(), "p.Ping"), 3);
+}
+
+TEST_F(EngineTest, PhysicsStepsFollowScaledTime) {
+    GameObject& o = engine().CreateObject("o");
+    o.AddComponent<Probe>().journal = &j;
+    Frames(60);  // one second: 50 steps of 0.02 s
+    EXPECT_EQ(std::count(j.begin(), j.end(), "p.FixedUpdate"), 50);
+    engine().time().timeScale = 0;
+    Frames(60);
+    EXPECT_EQ(std::count(j.begin(), j.end(), "p.FixedUpdate"), 50);
+}
+
+TEST_F(EngineTest, DestroyHappensAtTheEndOfTheFrameAndHandlesGoStale) {
+    GameObject& o = engine().CreateObject("o");
+    o.AddComponent<Probe>().journal = &j;
+    ObjectHandle h = o.handle();
+    engine().Destroy(o);
+    EXPECT_EQ(engine().Resolve(h.id), &o) << "still there until the frame ends";
+    EXPECT_EQ(h.Get(engine()), nullptr) << "a handle stops resolving once destroy is asked";
+    Frames(1);
+    EXPECT_EQ(engine().Resolve(h.id), nullptr);
+    EXPECT_EQ(j.back(), "p.OnDestroy");
+}
+
+TEST_F(EngineTest, PoolReusesItsInstancesAndDestroysForeignOnes) {
+    // A template made on the fly in a temporary assets folder.
+    testing::TempDir assets;
+    std::filesystem::create_directories(assets.path() / "templates");
+    std::ofstream(assets.path() / "templates/coin.json") << R"({"name": "Coin", "tag": "Item"})";
+    engine_ = std::make_unique<Engine>(Engine::Options{.seed = 1, .assetsDir = assets.path(), .dataDir = data_.path()});
+    Engine& e = engine();
+    const Template& coin = e.resources().GetTemplate("coin");
+    GameObject& holder = e.CreateObject("ObjectPool");
+    GameObject& a = e.pool().Spawn({.prefab = &coin, .parent = &holder, .position = {1, 2, 0}});
+    EXPECT_TRUE(a.activeInHierarchy());
+    EXPECT_EQ(a.parent(), &holder);
+    EXPECT_EQ(a.transform().position(), (Vector3{1, 2, 0}));
+    ObjectHandle old = a.handle();
+    e.pool().Recycle(a);
+    EXPECT_FALSE(a.activeSelf());
+    EXPECT_EQ(old.Get(e), nullptr) << "recycling invalidates handles";
+    GameObject& b = e.pool().Spawn({.prefab = &coin, .parent = nullptr, .position = {3, 0, 0}});
+    EXPECT_EQ(&a, &b) << "the recycled instance comes back";
+    EXPECT_TRUE(b.activeInHierarchy());
+    EXPECT_EQ(b.transform().position(), (Vector3{3, 0, 0}));
+
+    GameObject& foreign = e.CreateObject("foreign");
+    std::uint64_t id = foreign.id();
+    e.pool().Recycle(foreign);
+    e.Frame(1.0f / 60.0f);
+    EXPECT_EQ(e.Resolve(id), nullptr) << "an object the pool did not make is destroyed";
+}
+
+TEST_F(EngineTest, RandomDrawsStayInTheirRangesAndRepeatWithTheSeed) {
+    Random a(42), b(42);
+    bool sawMin = false, sawMax = false;
+    for (int i = 0; i < 2000; ++i) {
+        int v = a.Range(0, 4);
+        ASSERT_EQ(v, b.Range(0, 4));
+        ASSERT_GE(v, 0);
+        ASSERT_LT(v, 4);
+        float f = a.Range(-1.0f, 1.0f);
+        ASSERT_EQ(f, b.Range(-1.0f, 1.0f));
+        ASSERT_GE(f, -1.0f);
+        ASSERT_LE(f, 1.0f);
+        sawMin |= v == 0;
+        sawMax |= v == 3;
+    }
+    EXPECT_TRUE(sawMin && sawMax);
+    EXPECT_EQ(a.Range(5, 5), 5) << "an empty range gives its minimum";
+}
+
+}  // namespace
+}  // namespace sky
