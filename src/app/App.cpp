@@ -6,13 +6,16 @@
 #include <iostream>
 #include <memory>
 
+#include "app/Autopilot.h"
 #include "app/ScriptSession.h"
+#include "app/WindowLoop.h"
 #include "platform/ContentError.h"
 #include "platform/Engine.h"
 #include "platform/ObjectBuilder.h"
 #include "platform/SceneManager.h"
 #include "scenes/GameComponents.h"
 #include "scenes/GameScenes.h"
+#include "services/ServiceSession.h"
 
 namespace sky {
 namespace {
@@ -53,6 +56,7 @@ int RunHeadless(Engine& engine, const CommandLine& c) {
         for (;;) engine.Frame(1.0f / 60.0f);
     }
     ScriptSession session(engine, *in, std::cout, std::cerr);
+    ServiceSession::AddCommands(session);
     while (session.BeforeFrame() == ScriptSession::Status::Running) engine.Frame(1.0f / 60.0f);
     return session.exitStatus();
 }
@@ -68,13 +72,19 @@ int App::Run(const CommandLine& c, const char* argv0) {
         Engine engine(options);
         GameComponents::RegisterAll(engine.registry());
         GameScenes::AddToBuild(engine);
+        Autopilot::Install(engine, c);
         ObjectBuilder::ValidateTemplates(engine);
-        if (!c.headless) {
-            std::cerr << "skyraid: the window is not part of this build yet; run with --headless\n";
-            return 1;
-        }
+        ServiceSession::Prepare(engine, SystemOs::ParsePlatform(c.platform).value_or(Platform::Android));
+        if (!c.headless) return WindowLoop(engine, c).Run();
         engine.scenes().Activate(c.scene.empty() ? 0 : engine.scenes().BuildIndexOf(c.scene));
-        return RunHeadless(engine, c);
+        int status = RunHeadless(engine, c);
+        if (!c.screenshot.empty()) {
+            if (std::string problem = WindowLoop::SaveOffscreen(engine, c.screenshot); !problem.empty()) {
+                std::cerr << "skyraid: cannot save the screenshot " << c.screenshot << ": " << problem << "\n";
+                if (status == 0) status = 1;
+            }
+        }
+        return status;
     } catch (const ContentError& e) {
         std::cerr << "skyraid: bad content: " << e.what() << "\n";
         return 1;

@@ -18,6 +18,9 @@ struct CommandLine {
     std::string screenshot;   ///< PNG written with the last frame
     int windowWidth = 540, windowHeight = 960;
     bool autoplay = false;
+    // Test sessions only, never offered by the menus: the ship cannot be hurt; Classic starts at this level.
+    bool invulnerable = false;
+    int startLevel = 1;
     std::string scene;        ///< start in another scene (e.g. "ads-test")
 
     /// Parses argv. On --help prints the usage and returns 0 in `exitCode`; on a bad option prints the

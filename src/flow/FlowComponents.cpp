@@ -1,7 +1,10 @@
 #include "flow/FlowComponents.h"
 
+#include "flow/CompleteLevel.h"
+#include "flow/Manager.h"
 #include "flow/ManagerLoading.h"
 #include "flow/StartGame.h"
+#include "flow/UIManager.h"
 #include "platform/ComponentRegistry.h"
 
 namespace sky {
@@ -9,6 +12,9 @@ namespace sky {
 void RegisterFlowComponents(ComponentRegistry& registry) {
     registry.Register<ManagerLoading>("ManagerLoading");
     registry.Register<StartGame>("StartGame");
+    registry.Register<UIManager>("UIManager");
+    registry.Register<Manager>("Manager");
+    registry.Register<CompleteLevel>("CompleteLevel");
 }
 
 }  // namespace sky

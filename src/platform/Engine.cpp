@@ -182,7 +182,7 @@ void Engine::ComponentDestroyed(Component& c) {
         c.updateSlot_ = c.fixedSlot_ = -1;
         listsDirty_ = true;
     }
-    std::replace(startQueue_.begin(), startQueue_.end(), &c, static_cast<Component*>(nullptr));
+    if (c.startQueued_) std::replace(startQueue_.begin(), startQueue_.end(), &c, static_cast<Component*>(nullptr));
     StopRoutinesOf(c);
     for (auto& inv : invocations_) {
         if (inv.owner == &c) inv.owner = nullptr;

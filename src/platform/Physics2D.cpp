@@ -18,7 +18,8 @@
 namespace sky {
 namespace {
 
-// Box2D is stepped with no time (see PhysicsWorld.h): it only finds and updates contacts.
+// Box2D is stepped with no time (see PhysicsWorld.h): it only finds and updates contacts, so its solver
+// iterations do not matter.
 constexpr int kVelocityIterations = 1;
 constexpr int kPositionIterations = 1;
 // An unlimited ray is cast this far (world units); the hit is then refined on the shape it found.
@@ -55,6 +56,67 @@ b2AABB Around(Vector2 center, float half) {
     box.lowerBound.Set(center.x - half, center.y - half);
     box.upperBound.Set(center.x + half, center.y + half);
     return box;
+}
+
+/// A shape on the layers that contains the point, or null.
+Collider2D* ShapeAt(b2World& world, Vector2 point, int layerMask) {
+    Collider2D* found = nullptr;
+    Query(world, Around(point, kPointProbe), [&](b2Fixture* f) {
+        if (!OnLayers(ColliderOf(f), layerMask) || !f->TestPoint(ToB2(point))) return true;
+        found = &ColliderOf(f);
+        return false;
+    });
+    return found;
+}
+
+/// The nearest shape on the layers that the segment from `origin` along `dir` (unit) enters.
+RaycastHit2D CastRay(b2World& world, Vector2 origin, Vector2 dir, float length, int layerMask) {
+    struct Callback : b2RayCastCallback {
+        int mask = 0;
+        b2Fixture* best = nullptr;
+        float fraction = 1;
+        float ReportFixture(b2Fixture* f, const b2Vec2&, const b2Vec2&, float fr) override {
+            if (!OnLayers(ColliderOf(f), mask)) return -1;  // ignore and go on
+            best = f;
+            fraction = fr;
+            return fr;  // only nearer shapes from now on
+        }
+    } callback;
+    callback.mask = layerMask;
+    world.RayCast(&callback, ToB2(origin), ToB2(origin + dir * length));
+    if (!callback.best) return {};
+    // Again on the one shape over a short segment, so that a long ray keeps its precision.
+    float along = callback.fraction * length, reach = along + 1.0f;
+    b2RayCastInput input{ToB2(origin), ToB2(origin + dir * reach), 1.0f};
+    b2RayCastOutput out{};
+    if (callback.best->RayCast(&out, input, 0)) along = out.fraction * reach;
+    return {&ColliderOf(callback.best), origin + dir * along, {out.normal.x, out.normal.y}, along};
+}
+
+bool OnLayers(const TouchSurface& s, int layerMask) {
+    int layer = s.gameObject().layer;
+    return layer >= 0 && layer < 32 && ((static_cast<std::uint32_t>(layerMask) >> layer) & 1u) != 0;
+}
+
+/// Where the ray (unit direction) enters the surface's box: the latest entry across the three pairs of
+/// planes. Negative when it misses or starts inside.
+float SlabEntry(const Ray& ray, Vector3 dir, const TouchSurface& s) {
+    Vector3 c = s.transform().position() + s.center;
+    const float o[3] = {ray.origin.x, ray.origin.y, ray.origin.z}, d[3] = {dir.x, dir.y, dir.z};
+    const float mid[3] = {c.x, c.y, c.z};
+    const float half[3] = {std::abs(s.size.x) / 2, std::abs(s.size.y) / 2, std::abs(s.size.z) / 2};
+    float enter = -std::numeric_limits<float>::infinity(), leave = std::numeric_limits<float>::infinity();
+    for (int a = 0; a < 3; ++a) {
+        float lo = mid[a] - half[a] - o[a], hi = mid[a] + half[a] - o[a];
+        if (std::abs(d[a]) < 1e-12f) {
+            if (lo > 0 || hi < 0) return -1;  // parallel to this pair of planes and outside them
+            continue;
+        }
+        float t1 = lo / d[a], t2 = hi / d[a];
+        enter = std::max(enter, std::min(t1, t2));
+        leave = std::min(leave, std::max(t1, t2));
+    }
+    return enter <= leave ? enter : -1;
 }
 
 }  // namespace
@@ -97,49 +159,9 @@ RaycastHit2D Physics2D::Raycast(Vector2 origin, Vector2 direction, float distanc
     SyncIfStale();
     b2World& world = impl_->world.world();
     Vector2 dir = direction.Normalized();
-    RaycastHit2D hit;
-    b2Vec2 p1 = ToB2(origin);
-    Query(world, Around(origin, kPointProbe), [&](b2Fixture* f) {
-        if (!OnLayers(ColliderOf(f), layerMask) || !f->TestPoint(p1)) return true;
-        hit.collider = &ColliderOf(f);
-        return false;
-    });
-    if (hit) {
-        hit.point = origin;
-        hit.normal = -dir;
-        return hit;
-    }
-    if (dir == Vector2{} || !(distance > 0)) return hit;
-    float length = std::min(distance, kLongestRay);
-    struct Callback : b2RayCastCallback {
-        int mask;
-        b2Fixture* best = nullptr;
-        float fraction = 1;
-        float ReportFixture(b2Fixture* f, const b2Vec2&, const b2Vec2&, float fr) override {
-            if (!OnLayers(ColliderOf(f), mask)) return -1;  // ignore and go on
-            best = f;
-            fraction = fr;
-            return fr;  // only nearer shapes from now on
-        }
-    } callback;
-    callback.mask = layerMask;
-    world.RayCast(&callback, p1, ToB2(origin + dir * length));
-    if (!callback.best) return hit;
-    // Again on the one shape over a short segment, so that a long ray keeps its precision.
-    float reach = callback.fraction * length + 1.0f;
-    b2RayCastInput input{p1, ToB2(origin + dir * reach), 1.0f};
-    b2RayCastOutput out;
-    float along = callback.fraction * length;
-    b2Vec2 normal(0, 0);
-    if (callback.best->RayCast(&out, input, 0)) {
-        along = out.fraction * reach;
-        normal = out.normal;
-    }
-    hit.collider = &ColliderOf(callback.best);
-    hit.distance = along;
-    hit.point = origin + dir * along;
-    hit.normal = {normal.x, normal.y};
-    return hit;
+    if (Collider2D* inside = ShapeAt(world, origin, layerMask)) return {inside, origin, -dir, 0};
+    if (dir == Vector2{} || !(distance > 0)) return {};
+    return CastRay(world, origin, dir, std::min(distance, kLongestRay), layerMask);
 }
 
 std::vector<Collider2D*> Physics2D::OverlapCircleAll(Vector2 center, float radius, int layerMask) {
@@ -168,34 +190,14 @@ Collider2D* Physics2D::OverlapCircle(Vector2 center, float radius, int layerMask
 }
 
 RaycastHit Physics2D::Raycast3D(const Ray& ray, float maxDistance, int layerMask) {
-    Vector3 d = ray.direction.Normalized();
+    Vector3 dir = ray.direction.Normalized();
     RaycastHit best;
-    if (d == Vector3{}) return best;
-    const float o[3] = {ray.origin.x, ray.origin.y, ray.origin.z};
-    const float dir[3] = {d.x, d.y, d.z};
+    if (dir == Vector3{}) return best;
     for (TouchSurface* s : impl_->surfaces) {
-        int layer = s->gameObject().layer;
-        if (layer < 0 || layer > 31 || ((static_cast<std::uint32_t>(layerMask) >> layer) & 1u) == 0) continue;
-        Vector3 c = s->transform().position() + s->center;
-        const float mid[3] = {c.x, c.y, c.z};
-        const float half[3] = {std::abs(s->size.x) / 2, std::abs(s->size.y) / 2, std::abs(s->size.z) / 2};
-        // Slab test: the ray's entry is the latest entry across the three pairs of planes.
-        float enter = -std::numeric_limits<float>::infinity(), leave = std::numeric_limits<float>::infinity();
-        for (int a = 0; a < 3 && enter <= leave; ++a) {
-            float lo = mid[a] - half[a] - o[a], hi = mid[a] + half[a] - o[a];
-            if (std::abs(dir[a]) < 1e-12f) {
-                if (lo > 0 || hi < 0) enter = std::numeric_limits<float>::infinity();
-                continue;
-            }
-            float t1 = lo / dir[a], t2 = hi / dir[a];
-            enter = std::max(enter, std::min(t1, t2));
-            leave = std::min(leave, std::max(t1, t2));
-        }
-        if (enter > leave || enter < 0 || enter > maxDistance) continue;
-        if (best && enter >= best.distance) continue;
-        best.surface = s;
-        best.distance = enter;
-        best.point = ray.origin + d * enter;
+        if (!OnLayers(*s, layerMask)) continue;
+        float t = SlabEntry(ray, dir, *s);
+        if (t < 0 || t > maxDistance || (best && t >= best.distance)) continue;
+        best = {s, ray.origin + dir * t, t};
     }
     return best;
 }

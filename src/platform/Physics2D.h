@@ -13,7 +13,8 @@
 // start / end), outside any Box2D callback, so handlers may spawn, destroy and deactivate freely. An
 // enter reaches a side only while both shapes are still enabled on active objects that are not being
 // destroyed; disabling a shape ends its overlaps (the exit reaches the sides still active, at the next
-// delivery). Rebuilding a shape (a scale change) or moving it to another body reports nothing.
+// delivery, unless the shape was destroyed by then). Rebuilding a shape (a scale change) or moving it to
+// another body reports nothing.
 // Overlaps are judged on the poses after the step (dynamic bodies moved, the others where their
 // transforms are).
 //

@@ -25,6 +25,7 @@ SceneDefinition FromFile(std::string name, std::string file) {
 void GameScenes::AddToBuild(Engine& engine) {
     engine.scenes().AddToBuild(FromFile("Loading", "scenes/Loading.json"));
     engine.scenes().AddToBuild(FromFile("MainScene", "scenes/MainScene.json"));
+    engine.scenes().AddToBuild(FromFile("ads-test", "scenes/AdsTest.json"));
 }
 
 }  // namespace sky

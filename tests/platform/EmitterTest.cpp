@@ -7,11 +7,14 @@
 
 #include "fixtures/EngineFixture.h"
 #include "platform/ContentError.h"
+#include "platform/Physics2D.h"
 #include "platform/Resources.h"
 #include "platform/emitter/Bullet.h"
 #include "platform/emitter/BulletPattern.h"
 #include "platform/emitter/BulletPool.h"
 #include "platform/emitter/ShotController.h"
+#include "platform/physics/CircleCollider2D.h"
+#include "platform/physics/PhysicsComponents.h"
 
 namespace sky {
 namespace {
@@ -30,14 +33,22 @@ const std::filesystem::path& EmitterAssets() {
         };
         const auto& root = dir.path();
         write(root / "templates/bullets/dot.json", R"({ "name": "Dot", "tag": "EnemyBullet" })");
-        write(root / "patterns/single.json", R"({ "type": "single", "bullet": "bullets/dot", "speed": 5, "wait": 0.5 })");
-        write(root / "patterns/fan.json",
-              R"({ "type": "spread", "bullet": "bullets/dot", "speed": 4, "count": 3, "spread": 60, "angle": 180 })");
-        write(root / "patterns/ring.json", R"({ "type": "ring", "bullet": "bullets/dot", "speed": 3, "count": 4 })");
+        write(
+            root / "templates/bullets/ball.json",
+            R"({ "name": "Ball", "tag": "EnemyBullet", "components": [ { "type": "CircleCollider2D", "radius": 0.1 } ] })");
+        write(root / "settings/layers.json", R"({ "Default": 0 })");
+        write(root / "patterns/single.json",
+              R"({ "type": "single", "bullet": "bullets/dot", "speed": 5, "wait": 0.5 })");
+        write(
+            root / "patterns/fan.json",
+            R"({ "type": "spread", "bullet": "bullets/dot", "speed": 4, "count": 3, "spread": 60, "angle": 180 })");
+        write(root / "patterns/ring.json",
+              R"({ "type": "ring", "bullet": "bullets/dot", "speed": 3, "count": 4 })");
         write(root / "patterns/aimed.json",
               R"({ "type": "aimed", "bullet": "bullets/dot", "speed": 6, "count": 1, "aimTag": "Player" })");
-        write(root / "patterns/spiral.json",
-              R"({ "type": "spiral", "bullet": "bullets/dot", "speed": 2, "count": 2, "spin": 30, "volleys": 3, "interval": 0.1 })");
+        write(
+            root / "patterns/spiral.json",
+            R"({ "type": "spiral", "bullet": "bullets/dot", "speed": 2, "count": 2, "spin": 30, "volleys": 3, "interval": 0.1 })");
         written = true;
     }
     return dir.path();
@@ -82,7 +93,7 @@ TEST_F(EmitterTest, EachPatternTypeFiresItsDirections) {
         {"single", 90, {90}},
         {"fan", 0, {150, 180, -150}},  // centred on 180, 60 degrees wide
         {"ring", 0, {-90, 0, 90, 180}},
-        {"aimed", 45, {-90}},          // the gun's own heading does not matter
+        {"aimed", 45, {-90}},                          // the gun's own heading does not matter
         {"spiral", 0, {-180, -150, -120, 0, 30, 60}},  // three volleys of two, turning 30 each
     };
     for (const auto& c : cases) {
@@ -226,6 +237,34 @@ TEST_F(EmitterTest, ReleasedBulletsAreKeptAndReused) {
     Frames(1);
     EXPECT_EQ(Pool().freeCount(dot), 0) << "a destroyed bullet is forgotten";
     EXPECT_EQ(engine().Find("NotABullet"), nullptr) << "an object the pool did not make is destroyed";
+}
+
+// Counts the trigger notifications its object gets.
+class Touches : public Component {
+public:
+    int enters = 0, exits = 0;
+    void OnTriggerEnter2D(Collider2D&) override { ++enters; }
+    void OnTriggerExit2D(Collider2D&) override { ++exits; }
+};
+
+TEST_F(EmitterTest, BulletsReportEachTouchOnceAtItsStartAndEndToBothSides) {
+    RegisterPhysicsComponents(engine().registry());
+    GameObject& wall = engine().CreateObject("Wall");
+    wall.transform().localPosition = {0, 1, 0};
+    wall.AddComponent<CircleCollider2D>().radius = 0.3f;
+    auto& wallTouches = wall.AddComponent<Touches>();
+    const Template& ball = engine().resources().GetTemplate("bullets/ball");
+    Bullet& b = Pool().Spawn(ball, {0, 0, 0}, 0, 2);  // through the wall at 2 units per second
+    auto& bulletTouches = b.gameObject().AddComponent<Touches>();
+    EXPECT_EQ(engine().physics().OverlapCircle({0, 0}, 0.2f), nullptr) << "a bullet is no physics shape";
+    Frames(30);
+    EXPECT_EQ(wallTouches.enters, 1);
+    EXPECT_EQ(bulletTouches.enters, 1);
+    EXPECT_EQ(wallTouches.exits, 0) << "still inside";
+    Frames(30);
+    EXPECT_EQ(wallTouches.enters, 1) << "one touch, one enter";
+    EXPECT_EQ(wallTouches.exits, 1);
+    EXPECT_EQ(bulletTouches.exits, 1);
 }
 
 TEST_F(EmitterTest, BadPatternsStopStartUpNamingFileAndField) {

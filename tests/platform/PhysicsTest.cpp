@@ -101,6 +101,19 @@ INSTANTIATE_TEST_SUITE_P(BodyTypes, PhysicsPairTest,
                                            BodyPair{"DynamicBodiless", BodyType::Dynamic, std::nullopt}),
                          [](const auto& info) { return std::string(info.param.label); });
 
+TEST_F(PhysicsTest, AShapeReusedWithinOneFrameMeetsItsPartnerAgain) {
+    // A pooled coin picked up and spawned again on the same spot before the next step.
+    GameObject& coin = Shape("coin", {0, 0}, BodyType::Kinematic);
+    Shape("ship", {0.2f, 0}, BodyType::Kinematic);
+    Steps(1);
+    ASSERT_EQ(log_, (Log{"coin+ship", "ship+coin"}));
+    log_.clear();
+    coin.SetActive(false);
+    coin.SetActive(true);
+    Steps(1);
+    EXPECT_EQ(log_, (Log{"coin-ship", "ship-coin", "coin+ship", "ship+coin"}));
+}
+
 TEST_F(PhysicsTest, ShapesBelowABodyMoveWithItAndReportToBothObjects) {
     GameObject& ship = Shape("ship", {0, 0}, BodyType::Kinematic, 0.1f);
     GameObject& wing = Shape("wing", {2, 0}, std::nullopt, 0.5f, &ship);
@@ -148,31 +161,48 @@ TEST_F(PhysicsTest, ShapesScaleWithTheLossyScaleAtRunTime) {
 
 TEST_F(PhysicsTest, HandlersMayDeactivateSpawnAndDestroyDuringDelivery) {
     // A bullet overlapping two enemies: the first enemy to hear releases it, so the second never does.
-    GameObject& bullet = Shape("bullet", {0, 0}, BodyType::Kinematic, 0.2f);
-    GameObject& e1 = Shape("e1", {0.3f, 0}, BodyType::Kinematic, 0.2f);
-    GameObject& e2 = Shape("e2", {-0.3f, 0}, BodyType::Kinematic, 0.2f);
-    auto hit = [&](Collider2D& other) {
-        other.gameObject().SetActive(false);
-        GameObject& spark = Shape("spark", {0, 0}, BodyType::Kinematic, 1.0f);  // overlaps both enemies
-        engine().Destroy(spark);
-    };
-    e1.GetComponent<Recorder>()->onEnter = hit;
-    e2.GetComponent<Recorder>()->onEnter = hit;
-    Steps(1);
-    ASSERT_EQ(log_.size(), 3u) << ::testing::PrintToString(log_);
-    std::string first = log_[0].substr(log_[0].find('+') + 1);
-    EXPECT_TRUE(first == "e1" || first == "e2") << first;
-    // The release ends the overlap at once: the enemy hears the exit in the same delivery.
-    EXPECT_EQ(log_, (Log{"bullet+" + first, first + "+bullet", first + "-bullet"}));
-    log_.clear();
-    Steps(2);
-    EXPECT_TRUE(log_.empty()) << "the spark was destroyed before its contacts began: "
-                              << ::testing::PrintToString(log_);
-    e1.GetComponent<Recorder>()->onEnter = nullptr;
-    e2.GetComponent<Recorder>()->onEnter = nullptr;
-    bullet.SetActive(true);
-    Steps(1);
-    EXPECT_EQ(log_.size(), 4u) << "a reused bullet meets both again: " << ::testing::PrintToString(log_);
+    for (bool destroy : {false, true}) {
+        SCOPED_TRACE(destroy ? "destroyed" : "deactivated");
+        log_.clear();
+        GameObject& bullet = Shape("bullet", {0, 0}, BodyType::Kinematic, 0.2f);
+        GameObject& e1 = Shape("e1", {0.3f, 0}, BodyType::Kinematic, 0.2f);
+        GameObject& e2 = Shape("e2", {-0.3f, 0}, BodyType::Kinematic, 0.2f);
+        auto hit = [&](Collider2D& other) {
+            if (destroy) {
+                engine().Destroy(other.gameObject());
+            } else {
+                other.gameObject().SetActive(false);
+            }
+            GameObject& spark = Shape("spark", {0, 0}, BodyType::Kinematic, 1.0f);  // overlaps both enemies
+            engine().Destroy(spark);
+        };
+        e1.GetComponent<Recorder>()->onEnter = hit;
+        e2.GetComponent<Recorder>()->onEnter = hit;
+        Steps(1);
+        ASSERT_GE(log_.size(), 2u);
+        std::string first = log_[0].substr(log_[0].find('+') + 1);
+        EXPECT_TRUE(first == "e1" || first == "e2") << first;
+        // A deactivation ends the overlap at once: the enemy hears the exit in the same delivery.
+        Log expected{"bullet+" + first, first + "+bullet"};
+        if (!destroy) expected.push_back(first + "-bullet");
+        EXPECT_EQ(log_, expected);
+        log_.clear();
+        Steps(2);
+        EXPECT_TRUE(log_.empty()) << "the spark was destroyed before its contacts began: "
+                                  << ::testing::PrintToString(log_);
+        e1.GetComponent<Recorder>()->onEnter = nullptr;
+        e2.GetComponent<Recorder>()->onEnter = nullptr;
+        if (!destroy) {
+            bullet.SetActive(true);
+            Steps(1);
+            EXPECT_EQ(log_.size(), 4u)
+                << "a reused bullet meets both again: " << ::testing::PrintToString(log_);
+        }
+        engine().Destroy(e1);
+        engine().Destroy(e2);
+        if (!destroy) engine().Destroy(bullet);
+        Steps(1);
+    }
 }
 
 TEST_F(PhysicsTest, NothingAdvancesAtTimeScaleZero) {

@@ -291,29 +291,35 @@ void PhysicsWorld::Integrate(float dt, Vector2 gravity) {
     for (size_t i = 0; i < bodies_.size(); ++i) {
         PhysicsBody& rec = *bodies_[i];
         if (rec.driven()) continue;
-        const Rigidbody2D& rb = *rec.rigidbody;
-        Vector2 v = rec.velocity + (gravity * rb.gravityScale + rec.force * rec.invMass) * dt;
-        float w = rec.angularVelocity + dt * rec.invInertia * rec.torque;
-        rec.velocity = v * (1.0f / (1.0f + dt * rb.drag));
-        rec.angularVelocity = rb.freezeRotation ? 0.0f : w * (1.0f / (1.0f + dt * rb.angularDrag));
-        rec.force = {};
-        rec.torque = 0;
+        Accelerate(rec, dt, gravity);
         if (rec.velocity == Vector2{} && rec.angularVelocity == 0) continue;
         // The centre of mass moves and turns; the body's origin follows it.
         float deg = rec.rotation;
-        Vector2 center = rec.position + math::Rotate(rec.localCenter, deg);
-        center += rec.velocity * dt;
+        Vector2 center = rec.position + math::Rotate(rec.localCenter, deg) + rec.velocity * dt;
         deg += rec.angularVelocity * dt * kRad2Deg;
-        Vector2 p = center - math::Rotate(rec.localCenter, deg);
-        rec.body->SetTransform(b2Vec2(p.x, p.y), deg * kDeg2Rad);
-        Transform& t = rec.object->transform();
-        t.SetPosition({p.x, p.y, t.position().z});
-        t.SetRotation(deg);
-        // Read back: under a parent the round trip through its frame may round differently.
-        Vector3 back = t.position();
-        rec.position = {back.x, back.y};
-        rec.rotation = t.rotation();
+        MoveTo(rec, center - math::Rotate(rec.localCenter, deg), deg);
     }
+}
+
+void PhysicsWorld::Accelerate(PhysicsBody& rec, float dt, Vector2 gravity) {
+    const Rigidbody2D& rb = *rec.rigidbody;
+    Vector2 v = rec.velocity + (gravity * rb.gravityScale + rec.force * rec.invMass) * dt;
+    float w = rec.angularVelocity + dt * rec.invInertia * rec.torque;
+    rec.velocity = v * (1.0f / (1.0f + dt * rb.drag));
+    rec.angularVelocity = rb.freezeRotation ? 0.0f : w * (1.0f / (1.0f + dt * rb.angularDrag));
+    rec.force = {};
+    rec.torque = 0;
+}
+
+void PhysicsWorld::MoveTo(PhysicsBody& rec, Vector2 p, float deg) {
+    rec.body->SetTransform(b2Vec2(p.x, p.y), deg * kDeg2Rad);
+    Transform& t = rec.object->transform();
+    t.SetPosition({p.x, p.y, t.position().z});
+    t.SetRotation(deg);
+    // Read back: under a parent the round trip through its frame may round differently.
+    Vector3 back = t.position();
+    rec.position = {back.x, back.y};
+    rec.rotation = t.rotation();
 }
 
 }  // namespace sky

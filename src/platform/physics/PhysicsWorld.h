@@ -79,6 +79,8 @@ class PhysicsWorld {
     bool Reshape(PhysicsBody& rec);
     void ApplySettings(PhysicsBody& rec, bool all);
     void UpdateMass(PhysicsBody& rec);
+    void Accelerate(PhysicsBody& rec, float dt, Vector2 gravity);
+    void MoveTo(PhysicsBody& rec, Vector2 position, float rotationDeg);
 
     b2World world_;
     ContactTracker& contacts_;

@@ -1,0 +1,81 @@
+#pragma once
+// The built-in pilot. It plays through the pointer, as a player does: on the menus it taps the shown
+// buttons, in play it holds the finger where the ship should go (under the nearest enemy, clear of
+// enemy bullets, arcs and beams) and taps the bomb control whenever a bomb is held.
+//
+// With --autoplay it plays every run from the main menu on, again after each game over, and stops on
+// the win screen (soak tests, benchmarks). Without it, in a
+// window, it is the main menu's demo: after 30 s without input it plays a short Classic run, shielded,
+// that leaves no trace (mode and money are put back), and hands the screen back at the first touch.
+//
+// Test sessions only (never offered by the menus): --invulnerable keeps the ship's shield and hit
+// points up in every run; --start-level N starts every Classic run at level N.
+
+#include <deque>
+#include <string>
+
+#include "app/CommandLine.h"
+#include "app/PilotPlan.h"
+#include "platform/Component.h"
+#include "platform/GameObject.h"
+#include "platform/Input.h"
+#include "platform/Math.h"
+
+namespace sky {
+
+class PlaneController;
+class UIManager;
+
+class Autopilot : public Component {
+public:
+    static constexpr double kIdleSeconds = 30;    ///< real seconds on the main menu before the demo
+    static constexpr double kDemoSeconds = 45;    ///< game seconds one demo plays
+    static constexpr double kMenuPause = 1.0;     ///< real seconds a finished screen is shown before the next tap
+    static constexpr float kReanchor = 0.3f;      ///< touch steering re-grips when the finger strays this far (share of the width)
+
+    struct Settings {
+        bool autoplay = false;
+        bool invulnerable = false;
+        bool idleDemo = false;  ///< the main menu's demo (windowed sessions)
+    };
+    Settings settings;
+
+    /// Adds the pilot to the session on a persistent object, with the command line's settings.
+    static Autopilot& Install(Engine& engine, const CommandLine& command);
+
+    bool demoRunning() const { return demo_; }
+    void Update() override;
+
+private:
+    enum class Screen { None, Menu, Playing, Paused, GameOver, Won };
+    Screen Showing(const UIManager& ui) const;
+    void OnScreen(Screen screen, UIManager& ui);
+    void Fly(PlaneController& ship);
+    void Reach(const PlaneController& ship, PilotView& view) const;
+    void Steer(PlaneController& ship, Vector2 target);
+    void Shield(PlaneController& ship) const;
+    bool Tap(const std::string& operation);
+    void Queue(Input::EventKind kind, Vector2 screen);
+    void Release();
+    void FeedOne();
+    bool PlayerTouched() const;
+    void StartDemo();
+    void EndDemo(UIManager& ui);
+    GameObject* Cached(ObjectHandle& handle, const char* what);
+
+    std::deque<Input::Event> pending_;  // one event per frame, so each is seen as a player's would be
+    bool held_ = false;                 // what the pilot last made the pointer do
+    Vector2 at_{};
+    Vector2 target_{};
+    bool dragging_ = false;             // touch steering: the anchors below are set
+    Vector2 anchorFinger_{}, anchorShip_{};
+    Screen shown_ = Screen::None;
+    double shownSince_ = 0;
+    bool demo_ = false;
+    double demoStart_ = 0;
+    int savedMode_ = 0, savedMoney_ = 0;
+    ObjectHandle enemies_, bullets_, pool_;
+    PilotView::Sightings seen_;
+};
+
+}  // namespace sky

@@ -1,0 +1,189 @@
+#include "enemies/GenEnemy.h"
+
+#include "enemies/DataEnemy.h"
+#include "enemies/EnemyController.h"
+#include "enemies/Path.h"
+#include "enemies/WaveContentCheck.h"
+#include "enemies/WorldExtents.h"
+#include "flow/Manager.h"
+#include "flow/PrefKeys.h"
+#include "flow/UIManager.h"
+#include "platform/ContentReader.h"
+#include "platform/Engine.h"
+#include "platform/ObjectPool.h"
+
+namespace sky {
+
+GenEnemy::GenEnemy() {
+    Expose("CallSetupEnemy", [this] { CallSetupEnemy(); });
+    Expose("ClearListPath", [this] { ClearListPath(); });
+    Expose("DestroyAllChildren", [this] { DestroyAllChildren(); });
+}
+
+void GenEnemy::Load(ContentReader& reader) {
+    reader.Require("data");
+    reader.Require("path");
+    reader.Require("enemy");
+    reader.ReadTemplates("enemy", enemy);
+    reader.ReadTemplates("enemyFreestyle", enemyFreestyle);
+    reader.Read("level", level, {.min = 0});
+    reader.ReadRef("path", path);
+    Engine& engine = reader.engine();
+    reader.DeferRef("data", [this, &engine](GameObject* o) -> std::string {
+        data = o ? o->GetComponent<DataEnemy>() : nullptr;
+        if (!data) return "the referenced object has no DataEnemy_Right or DataEnemy_Left";
+        // The table and the templates must fit together before any wave starts.
+        return WaveContentCheck::Check(engine, *this, data->firstRecord());
+    });
+}
+
+void GenEnemy::Awake() {
+    WorldExtents e = WorldExtents::Of(engine());
+    height = e.height;
+    width = e.width;
+}
+
+void GenEnemy::OnEnable() {
+    // A quick off-and-on must not leave two starts pending.
+    CancelInvoke("CallSetupEnemy");
+    Invoke("CallSetupEnemy", kStartDelay);
+}
+
+void GenEnemy::OnDisable() { CancelInvoke("CallSetupEnemy"); }
+
+bool GenEnemy::isRight() const { return transform().position().x > 0; }
+
+void GenEnemy::CallSetupEnemy() {
+    // A spawner switched off runs no routine (a start by name must not revive it).
+    if (!isActiveAndEnabled()) return;
+    genEnemys.clear();
+    gameObject().root().GetComponentsInChildren(genEnemys);
+    StopAllCoroutines();
+    // A spawner without its wave content (a scene built in code) has nothing to release.
+    if (Read(engine().prefs(), PrefKeys::Mode) != 0) {
+        if (enemyFreestyle.size() >= 4) StartCoroutine(SetupEnemy2());
+    } else if (data && path) {
+        if (level < testStartLevel_) level = testStartLevel_;
+        StartCoroutine(SetupEnemy());
+    }
+}
+
+void GenEnemy::ClearListPath() { listPath.clear(); }
+
+void GenEnemy::DestroyAllChildren() {
+    StopAllCoroutines();
+    for (const auto& child : gameObject().children()) engine().Destroy(*child);
+    ClearListPath();
+}
+
+// --- wave routine (Classic) -------------------------------------------------------------------------
+
+Routine GenEnemy::SetupEnemy() {
+    for (;;) {
+        // Both spawners play the same level.
+        co_await WaitUntil([this] { return genEnemys.size() < 2 || genEnemys[0]->level == genEnemys[1]->level; });
+        if (!StartLevel()) co_return;
+        co_await WaitSeconds(kLevelStartPause);
+        if (Manager::Instance && Manager::Instance->isEndGame) co_return;
+        for (;;) {
+            if (Remaining() < 1) {
+                co_await WaitUntil([this] { return NoEnemyLeft(); });
+                ++level;
+                ClearListPath();
+                break;
+            }
+            if (count > 0) ReleaseEnemy();
+            co_await WaitSeconds(data->timeDelay[static_cast<size_t>(level)]);
+            ClearListPath();
+        }
+    }
+}
+
+bool GenEnemy::StartLevel() {
+    if (level < static_cast<int>(data->count.size())) {
+        const auto k = static_cast<size_t>(level);
+        count = data->count[k];
+        speedMove = data->speedMove[k];
+        isQueue = data->isQueue[k];
+        if (UIManager::Instance) UIManager::Instance->OnCompleteLevel();
+        return true;
+    }
+    if (Manager::Instance) Manager::Instance->isEndGame = true;
+    if (UIManager::Instance) UIManager::Instance->OnWinGame();
+    return false;
+}
+
+int GenEnemy::Remaining() const {
+    int remaining = 0;
+    for (const GenEnemy* g : genEnemys) remaining += g->count;
+    return remaining;
+}
+
+bool GenEnemy::NoEnemyLeft() const {
+    const GameObject* common = gameObject().parent() ? gameObject().parent() : &gameObject();
+    return common->GetComponentInChildren<EnemyController>() == nullptr;
+}
+
+void GenEnemy::ReleaseEnemy() {
+    const auto k = static_cast<size_t>(level);
+    const int id = data->idEnemy[k];
+    const Template* prefab = enemy[static_cast<size_t>(id != 0 ? id : engine().random().Range(0, 2))];
+    const int n = data->count[k] - count;
+    index = 2 * n + (transform().position().x < 0 ? 0 : 1);
+    const int p = data->path[k], mode = data->typePath[k];
+    Vector3 at = transform().position();
+    if (mode == 0 && p < 0) {
+        at = {engine().random().Range(0.5f - width / 2, width / 2 - 0.5f), height / 2 + 0.5f, 0};
+    } else {
+        auto points = PlacePoints(path->listPath[static_cast<size_t>(p)], mode, isRight(), n, data->count[k], width);
+        if (!points) return;  // an unknown mode releases nothing
+        listPath.insert(listPath.end(), points->begin(), points->end());
+    }
+    engine().pool().Spawn({.prefab = prefab, .parent = &gameObject(), .position = at});
+    --count;
+}
+
+std::optional<std::vector<Vector3>> GenEnemy::PlacePoints(const std::vector<Vector3>& P, int mode, bool right, int n,
+                                                          int recordCount, float w) {
+    if (mode < 0 || mode > 5) return std::nullopt;
+    // Mode 5 fans the wave out between the path's start and the right edge.
+    const float fan = (mode == 5 && !P.empty()) ? (w / 2 - P[0].x) / static_cast<float>(recordCount) * n : 0;
+    const float drop = mode == 1 ? kPathStep * n : 0;
+    std::vector<Vector3> out;
+    out.reserve(P.size());
+    for (const Vector3& p : P) {
+        switch (mode) {
+            case 0: out.push_back({p.x, p.y, 0}); break;
+            case 1: out.push_back({right ? p.x : -p.x, p.y - drop, 0}); break;
+            case 2: out.push_back({right ? p.x : -p.x, p.y, 0}); break;
+            case 3: out.push_back({p.x, right ? p.y : -p.y, 0}); break;
+            case 4: out.push_back({right ? p.x : -p.x, right ? p.y : -p.y, 0}); break;
+            default: out.push_back({p.x + fan, p.y, 0}); break;
+        }
+    }
+    return out;
+}
+
+// --- endless routine (Freestyle) --------------------------------------------------------------------
+
+float GenEnemy::FreestyleSpeed(double elapsed) {
+    const double t = elapsed / kFreestyleRamp;
+    return t <= kFreestyleStartSpeed - kFreestyleMinSpeed ? static_cast<float>(kFreestyleStartSpeed - t)
+                                                          : kFreestyleMinSpeed;
+}
+
+Routine GenEnemy::SetupEnemy2() {
+    if (isRight()) co_await WaitSeconds(kFreestyleRightLead);
+    const double t0 = engine().time().time;
+    for (;;) {
+        const Template* prefab = enemyFreestyle[static_cast<size_t>(engine().random().Range(0, 4))];
+        // Each spawner feeds the half of the screen across the centre line.
+        const float x = isRight() ? engine().random().Range(0.5f - width / 2, 0.0f)
+                                  : engine().random().Range(0.0f, width / 2 - 0.5f);
+        speedMove = FreestyleSpeed(engine().time().time - t0);
+        engine().pool().Spawn({.prefab = prefab, .parent = &gameObject(), .position = {x, height / 2 + 0.5f, 0}});
+        co_await WaitSeconds(kFreestyleInterval);
+    }
+}
+
+}  // namespace sky

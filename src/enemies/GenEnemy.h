@@ -1,0 +1,81 @@
+#pragma once
+// A wave spawner. Two of them, right (x > 0) and left of the centre line, stand under one common parent;
+// the enemies and bosses they release become their children. Once switched on, a spawner waits a second
+// and then plays the Classic levels of its list holder (SetupEnemy) or, in Freestyle, releases a random
+// enemy above the top edge every two seconds for ever (SetupEnemy2).
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/Component.h"
+#include "platform/Math.h"
+
+namespace sky {
+
+class DataEnemy;
+class Path;
+struct Template;
+
+class GenEnemy : public Component {
+public:
+    static constexpr float kStartDelay = 1.0f;       ///< s after activation before the routine starts
+    static constexpr float kLevelStartPause = 0.5f;  ///< s between the level banner and the first release
+    static constexpr float kFreestyleInterval = 2.0f;
+    /// The right spawner starts half an interval later, so the two sides take turns every second.
+    static constexpr float kFreestyleRightLead = kFreestyleInterval / 2;
+    static constexpr float kFreestyleStartSpeed = 3.0f;  ///< s per descent at the start of a run…
+    static constexpr float kFreestyleMinSpeed = 1.5f;    ///< …falling to this over the first 300 s
+    static constexpr float kFreestyleRamp = 200.0f;      ///< s of play per second of descent time shed
+    static constexpr float kPathStep = 0.2f;             ///< placement mode 1: drop per enemy (world units)
+
+    DataEnemy* data = nullptr;
+    std::vector<const Template*> enemy;
+    std::vector<const Template*> enemyFreestyle;
+    int level = 0;
+    std::vector<Vector3> listPath;
+    float speedMove = 0;
+    int index = 0;
+    bool isQueue = false;
+    int count = 0;
+    Path* path = nullptr;
+    float height = 0, width = 0;
+    std::vector<GenEnemy*> genEnemys;
+
+    /// Test sessions only: every Classic run starts at this 0-based level (never offered by the menus).
+    static void SetTestStartLevel(int level) { testStartLevel_ = level; }
+
+    GenEnemy();
+    void Load(ContentReader& reader) override;
+    void Awake() override;
+    void OnEnable() override;
+    void OnDisable() override;
+
+    void CallSetupEnemy();
+    void ClearListPath();
+    /// Stops the routines and destroys every enemy and boss this spawner released.
+    void DestroyAllChildren();
+
+    /// The points an enemy of a placement mode flies, from path `P`: `right` side spawner, `n` enemies
+    /// released before it in this level, `recordCount` the record's count, `w` the world width. Nothing
+    /// for an unknown mode.
+    static std::optional<std::vector<Vector3>> PlacePoints(const std::vector<Vector3>& P, int mode, bool right,
+                                                           int n, int recordCount, float w);
+    /// Freestyle descent time after `elapsed` seconds of the endless routine.
+    static float FreestyleSpeed(double elapsed);
+
+    bool isRight() const;
+
+private:
+    Routine SetupEnemy();
+    Routine SetupEnemy2();
+    /// Level start (step 2 of the wave routine); false once the levels are exhausted.
+    bool StartLevel();
+    int Remaining() const;
+    bool NoEnemyLeft() const;
+    void ReleaseEnemy();
+
+    inline static int testStartLevel_ = 0;
+};
+
+}  // namespace sky

@@ -1,0 +1,47 @@
+#pragma once
+// Sound through SDL2_mixer: every effect and music loop of a SoundSynth is synthesized once when the
+// device opens; Play mixes an effect on a free channel, PlayMusic loops a song on a channel of its own
+// (asking for the song already playing changes nothing). The master volume scales both. Main thread.
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/audio/Audio.h"
+
+struct Mix_Chunk;
+
+namespace sky {
+
+class SoundSynth;
+
+class SdlAudio : public Audio {
+  public:
+    /// Opens the default sound device and synthesizes the clips. Null when there is no device (one log
+    /// line says so): the game then runs silent.
+    static std::unique_ptr<SdlAudio> Open(const SoundSynth& synth);
+    ~SdlAudio() override;
+    SdlAudio(const SdlAudio&) = delete;
+    SdlAudio& operator=(const SdlAudio&) = delete;
+
+    void SetMasterVolume(float v) override;
+    void Play(const std::string& clip, float volume = 1.0f) override;
+    void PlayMusic(const std::string& clip) override;
+
+  private:
+    SdlAudio() = default;
+    struct Clip {
+        std::vector<std::int16_t> samples;  // must outlive the chunk
+        Mix_Chunk* chunk = nullptr;
+    };
+    void Add(std::map<std::string, Clip>& into, const std::string& name, std::vector<std::int16_t> samples);
+
+    std::map<std::string, Clip> effects_;
+    std::map<std::string, Clip> music_;
+    std::string playingMusic_;
+    std::map<std::string, bool> warned_;
+};
+
+}  // namespace sky

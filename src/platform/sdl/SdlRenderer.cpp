@@ -1,0 +1,269 @@
+#include "platform/sdl/SdlRenderer.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <typeinfo>
+
+#include "platform/Camera.h"
+#include "platform/Engine.h"
+#include "platform/GameObject.h"
+#include "platform/Screen.h"
+#include "platform/render/LineRenderer.h"
+#include "platform/render/ParticleSystem.h"
+#include "platform/render/SpriteRenderer.h"
+#include "platform/sdl/SdlDraw.h"
+
+namespace sky {
+namespace {
+constexpr float kReferenceHeight = 960;  // sprite sizes are authored for a 540 x 960 screen
+constexpr int kMaxLineSegments = 64;
+const std::string kParticleDot = "particle_dot";
+
+float Fraction(float v) {
+    return v - std::floor(v);
+}
+
+enum Kind { kSprite = 0, kLine = 1, kParticles = 2 };
+}  // namespace
+
+SdlRenderer::SdlRenderer(SDL_Renderer* renderer, const std::filesystem::path& spritesDir)
+    : renderer_(renderer), sprites_(spritesDir), text_(renderer), ui_(renderer, sprites_, text_) {
+    sprites_.SetRenderer(renderer);
+}
+
+SdlRenderer::~SdlRenderer() {
+    sprites_.SetRenderer(nullptr);
+}
+
+void SdlRenderer::SetScreen(const Screen& screen) {
+    referenceScale_ = static_cast<float>(screen.height) / kReferenceHeight;
+}
+
+void SdlRenderer::PrepareSprites(const std::vector<std::string>& spriteNames) {
+    sprites_.Prepare(spriteNames, referenceScale_.load());
+}
+
+void SdlRenderer::Draw(Engine& engine) {
+    drawn_ = 0;
+    SetScreen(engine.screen());
+    screenW_ = static_cast<float>(engine.screen().width);
+    screenH_ = static_cast<float>(engine.screen().height);
+    camera_ = Camera::main(engine);
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+    SDL_Color bg = sdl::ToSdl(camera_ ? camera_->backgroundColor : Color{0, 0, 0, 1});
+    SDL_SetRenderDrawColor(renderer_, bg.r, bg.g, bg.b, 255);
+    SDL_FRect all{0, 0, screenW_, screenH_};
+    SDL_RenderFillRectF(renderer_, &all);
+    if (camera_ && camera_->worldHeight() > 0) {
+        pixelsPerWorldUnit_ = screenH_ / camera_->worldHeight();
+        CollectWorld(engine);
+        for (const Item& item : items_) {
+            switch (item.kind) {
+                case kSprite:
+                    DrawSprite(static_cast<const SpriteRenderer&>(*item.component));
+                    break;
+                case kLine:
+                    DrawLine(static_cast<const LineRenderer&>(*item.component));
+                    break;
+                default:
+                    DrawParticles(static_cast<const ParticleSystem&>(*item.component));
+                    break;
+            }
+        }
+        Flush();
+    }
+    drawn_ += ui_.Draw(engine);
+    sprites_.EndFrame();
+    text_.EndFrame();
+}
+
+void SdlRenderer::CollectWorld(Engine& engine) {
+    items_.clear();
+    int sequence = 0;
+    engine.ForEachObject([&](GameObject& o) {
+        if (!o.activeInHierarchy()) return;
+        for (const auto& c : o.components()) {
+            const std::type_info* type = c->typeKey();
+            int order = 0, kind = 0;
+            const std::string* picture = nullptr;
+            if (type == &typeid(SpriteRenderer)) {
+                const auto& r = static_cast<const SpriteRenderer&>(*c);
+                order = r.sortingOrder, kind = kSprite, picture = &r.shownSprite();
+            } else if (type == &typeid(LineRenderer)) {
+                const auto& r = static_cast<const LineRenderer&>(*c);
+                order = r.sortingOrder, kind = kLine, picture = &r.material.texture;
+            } else if (type == &typeid(ParticleSystem)) {
+                const auto& r = static_cast<const ParticleSystem&>(*c);
+                order = r.sortingOrder, kind = kParticles,
+                picture = r.sprite.empty() ? &kParticleDot : &r.sprite;
+            } else {
+                continue;
+            }
+            if (!c->enabled()) continue;
+            items_.push_back({order, o.transform().position().z, sequence++, kind, picture, c.get()});
+        }
+    });
+    std::sort(items_.begin(), items_.end(), [](const Item& a, const Item& b) {
+        if (a.order != b.order) return a.order < b.order;
+        if (a.z != b.z) return a.z > b.z;
+        if (int k = a.picture->compare(*b.picture); k != 0) return k < 0;
+        return a.sequence < b.sequence;
+    });
+}
+
+SDL_FPoint SdlRenderer::ToScreen(Vector3 world) const {
+    Vector3 s = camera_->WorldToScreenPoint(world);
+    return {s.x, screenH_ - s.y};
+}
+
+void SdlRenderer::DrawSprite(const SpriteRenderer& s) {
+    if (s.useMaterial) return DrawTiled(s);
+    if (s.sprite.empty()) return;
+    const Transform& t = s.transform();
+    Vector3 scale = t.lossyScale();
+    float w = s.size.x * std::abs(scale.x) * pixelsPerWorldUnit_;
+    float h = s.size.y * std::abs(scale.y) * pixelsPerWorldUnit_;
+    if (w < 0.5f || h < 0.5f || s.color.a <= 0) return;
+    SDL_FPoint c = ToScreen(t.position());
+    float reach = 0.75f * (w + h);  // covers any rotation
+    if (c.x + reach < 0 || c.x - reach > screenW_ || c.y + reach < 0 || c.y - reach > screenH_) return;
+    const SpriteInfo* info = sprites_.Info(s.sprite);
+    const SpriteTexture* tex =
+        info ? sprites_.Get(s.sprite, std::max(w / info->width, h / info->height)) : nullptr;
+    if (!tex) return;
+    Quad(tex->texture, c, w, h, t.rotation(), s.flipX != (scale.x < 0), s.flipY != (scale.y < 0),
+         sdl::ToSdl(s.color));
+    ++drawn_;
+}
+
+void SdlRenderer::Quad(SDL_Texture* texture, SDL_FPoint c, float w, float h, float angle, bool flipX,
+                       bool flipY, SDL_Color color) {
+    if (texture != batchTexture_) {
+        Flush();
+        batchTexture_ = texture;
+        sdl::Tint(texture, Color::White());  // the vertex colours tint; the UI may have left a tint on it
+    }
+    float cs = std::cos(angle * kDeg2Rad), sn = std::sin(angle * kDeg2Rad);
+    float hw = w / 2, hh = h / 2;
+    // Corners in y-up offsets, turned counter-clockwise, then to SDL's y-down coordinates.
+    auto corner = [&](float dx, float dy, float u, float v) {
+        return sdl::Vertex(c.x + dx * cs - dy * sn, c.y - (dx * sn + dy * cs), color, flipX ? 1 - u : u,
+                           flipY ? 1 - v : v);
+    };
+    SDL_Vertex tl = corner(-hw, hh, 0, 0), tr = corner(hw, hh, 1, 0), br = corner(hw, -hh, 1, 1),
+               bl = corner(-hw, -hh, 0, 1);
+    SDL_Vertex quad[6] = {tl, tr, br, tl, br, bl};
+    batch_.insert(batch_.end(), quad, quad + 6);
+}
+
+void SdlRenderer::Flush() {
+    if (!batch_.empty()) {
+        SDL_RenderGeometry(renderer_, batchTexture_, batch_.data(), static_cast<int>(batch_.size()), nullptr,
+                           0);
+        batch_.clear();
+    }
+    batchTexture_ = nullptr;
+}
+
+// A material laid as tiles over the renderer's rectangle (rotation is not applied: backgrounds stand
+// upright). The texture coordinate at the rectangle's bottom left is the material's offset, so a growing
+// y offset moves the picture down the screen.
+void SdlRenderer::DrawTiled(const SpriteRenderer& s) {
+    const Material& m = s.material;
+    const Transform& t = s.transform();
+    Vector3 scale = t.lossyScale();
+    float w = s.size.x * std::abs(scale.x) * pixelsPerWorldUnit_;
+    float h = s.size.y * std::abs(scale.y) * pixelsPerWorldUnit_;
+    float tileW = w / std::max(m.tiling.x, 0.01f), tileH = h / std::max(m.tiling.y, 0.01f);
+    if (tileW < 1 || tileH < 1) return;
+    const SpriteTexture* tex =
+        sprites_.GetExact(m.texture, static_cast<int>(std::ceil(tileW)), static_cast<int>(std::ceil(tileH)));
+    if (!tex) return;
+    Flush();
+    sdl::Tint(tex->texture, sdl::Multiply(s.color, m.color));
+    SDL_FPoint c = ToScreen(t.position());
+    SDL_FRect area{c.x - w / 2, c.y - h / 2, w, h};
+    float left = std::max(area.x, 0.0f), right = std::min(area.x + area.w, screenW_);
+    float top = std::max(area.y, 0.0f), bottom = std::min(area.y + area.h, screenH_);
+    float x0 = area.x - Fraction(m.mainTextureOffset.x) * tileW;
+    float y0 = area.y + area.h + Fraction(m.mainTextureOffset.y) * tileH;  // bottom of the first tile row
+    for (float tx = x0; tx < right; tx += tileW) {
+        for (float tyBottom = y0; tyBottom > top; tyBottom -= tileH) {
+            float ty = tyBottom - tileH;
+            float ix0 = std::max(tx, left), ix1 = std::min(tx + tileW, right);
+            float iy0 = std::max(ty, top), iy1 = std::min(tyBottom, bottom);
+            if (ix1 <= ix0 || iy1 <= iy0) continue;
+            float kx = static_cast<float>(tex->width) / tileW, ky = static_cast<float>(tex->height) / tileH;
+            SDL_Rect src{static_cast<int>((ix0 - tx) * kx), static_cast<int>((iy0 - ty) * ky),
+                         std::max(1, static_cast<int>(std::lround((ix1 - ix0) * kx))),
+                         std::max(1, static_cast<int>(std::lround((iy1 - iy0) * ky)))};
+            SDL_FRect dst{ix0, iy0, ix1 - ix0, iy1 - iy0};
+            SDL_RenderCopyF(renderer_, tex->texture, &src, &dst);
+            ++drawn_;
+        }
+    }
+}
+
+// The beam texture runs along the line (its x axis from start to end), repeated `tiling.x` times and
+// shifted by the offset, so a scrolling offset makes the beam flow.
+void SdlRenderer::DrawLine(const LineRenderer& l) {
+    std::array<Vector2, 4> q = l.WorldQuad();  // start left, start right, end right, end left
+    SDL_FPoint p[4];
+    for (int i = 0; i < 4; ++i) p[i] = ToScreen(Vector3(q[static_cast<size_t>(i)]));
+    SDL_Color c = sdl::ToSdl(sdl::Multiply(l.color, l.material.color));
+    vertices_.clear();
+    const std::string& name = l.material.texture;
+    const SpriteInfo* info = name.empty() ? nullptr : sprites_.Info(name);
+    float widthPx = std::max(l.startWidth, l.endWidth) * pixelsPerWorldUnit_;
+    const SpriteTexture* tex = info ? sprites_.Get(name, widthPx / info->height) : nullptr;
+    auto lerp = [](SDL_FPoint a, SDL_FPoint b, float t) {
+        return SDL_FPoint{a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t};
+    };
+    auto quad = [&](float t0, float t1, float u0, float u1) {
+        SDL_FPoint a = lerp(p[0], p[3], t0), b = lerp(p[1], p[2], t0), d = lerp(p[0], p[3], t1),
+                   e = lerp(p[1], p[2], t1);
+        SDL_Vertex v[6] = {sdl::Vertex(a.x, a.y, c, u0, 0), sdl::Vertex(b.x, b.y, c, u0, 1),
+                           sdl::Vertex(e.x, e.y, c, u1, 1), sdl::Vertex(a.x, a.y, c, u0, 0),
+                           sdl::Vertex(e.x, e.y, c, u1, 1), sdl::Vertex(d.x, d.y, c, u1, 0)};
+        vertices_.insert(vertices_.end(), v, v + 6);
+    };
+    if (!tex) {
+        quad(0, 1, 0, 0);
+    } else {
+        // Split where the texture wraps: SDL's geometry clamps texture coordinates to 0…1.
+        float start = l.material.mainTextureOffset.x, span = std::max(l.material.tiling.x, 0.001f);
+        float u = start;
+        for (int i = 0; i < kMaxLineSegments && u < start + span - 1e-5f; ++i) {
+            float cell = std::floor(u), next = std::min(cell + 1, start + span);
+            quad((u - start) / span, (next - start) / span, u - cell, next - cell);
+            u = next;
+        }
+    }
+    Flush();
+    SDL_RenderGeometry(renderer_, tex ? tex->texture : nullptr, vertices_.data(),
+                       static_cast<int>(vertices_.size()), nullptr, 0);
+    ++drawn_;
+}
+
+void SdlRenderer::DrawParticles(const ParticleSystem& ps) {
+    const auto& particles = ps.particles();
+    if (particles.empty()) return;
+    const std::string& name = ps.sprite.empty() ? kParticleDot : ps.sprite;
+    const SpriteInfo* info = sprites_.Info(name);
+    float largest = std::max(ps.sizeStart, ps.sizeEnd) * pixelsPerWorldUnit_;
+    // One size for the whole system, so a shrinking particle never asks for a new rasterization.
+    const SpriteTexture* tex =
+        info ? sprites_.Get(name, largest / std::max(info->width, info->height)) : nullptr;
+    if (!tex) return;
+    for (const ParticleSystem::Particle& p : particles) {
+        float size = ps.SizeOf(p) * pixelsPerWorldUnit_;
+        if (size < 0.5f) continue;
+        SDL_FPoint c = ToScreen(p.position);
+        if (c.x + size < 0 || c.x - size > screenW_ || c.y + size < 0 || c.y - size > screenH_) continue;
+        Quad(tex->texture, c, size, size, p.rotation, false, false, sdl::ToSdl(ps.ColorOf(p)));
+        ++drawn_;
+    }
+}
+
+}  // namespace sky

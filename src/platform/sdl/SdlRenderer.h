@@ -1,0 +1,86 @@
+#pragma once
+// The SDL2 back end of Renderer. Each frame it fills the screen with the main camera's background
+// colour, draws the world through that camera (sprite renderers, tiled materials, lines and particle
+// systems of active objects, ordered by sortingOrder, then farther z first, then hierarchy order), then
+// the UI canvases over it (UiPainter). Among world pictures of the same sortingOrder and z, those of one
+// sprite are drawn together (in hierarchy order), so they batch into one draw call.
+//
+// It draws into whatever the SDL renderer's viewport is, taking it to be the engine's screen: the
+// window sets the letterboxed game area as the viewport; an off-screen renderer draws to a surface.
+// Main thread only, except PrepareSprites.
+
+#include <SDL.h>
+
+#include <atomic>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/Renderer.h"
+#include "platform/sdl/SpriteCache.h"
+#include "platform/sdl/TextCache.h"
+#include "platform/sdl/UiPainter.h"
+
+namespace sky {
+
+class Camera;
+class Component;
+class SpriteRenderer;
+class LineRenderer;
+class ParticleSystem;
+struct Screen;
+
+class SdlRenderer : public Renderer {
+  public:
+    /// Draws with `renderer` (not owned); sprites come from `spritesDir`. Throws PlatformError when a
+    /// font is missing.
+    SdlRenderer(SDL_Renderer* renderer, const std::filesystem::path& spritesDir);
+    ~SdlRenderer() override;
+
+    void Draw(Engine& engine) override;
+    /// Rasterizes the sprites at the current screen's scale, so their first use does not stall a frame.
+    void PrepareSprites(const std::vector<std::string>& spriteNames) override;
+
+    /// Sets the scale PrepareSprites rasterizes at from the screen (called when the screen changes).
+    void SetScreen(const Screen& screen);
+    SpriteCache& sprites() { return sprites_; }
+    /// Pictures drawn in the last frame (sprites, tiles, particles, UI images and texts).
+    int drawnLastFrame() const { return drawn_; }
+
+  private:
+    struct Item {
+        int order;
+        float z;
+        int sequence;
+        int kind;                    // 0 sprite, 1 line, 2 particles
+        const std::string* picture;  // groups pictures of one sprite for batching
+        const Component* component;
+    };
+    void CollectWorld(Engine& engine);
+    void DrawSprite(const SpriteRenderer& s);
+    void DrawTiled(const SpriteRenderer& s);
+    void DrawLine(const LineRenderer& l);
+    void DrawParticles(const ParticleSystem& p);
+    SDL_FPoint ToScreen(Vector3 world) const;
+    /// Adds a textured quad centred at `c` (SDL coordinates) to the batch; quads of one texture in a row
+    /// go to the GPU in one draw call. `angle` is counter-clockwise degrees as on screen.
+    void Quad(SDL_Texture* texture, SDL_FPoint c, float w, float h, float angle, bool flipX, bool flipY,
+              SDL_Color color);
+    void Flush();
+
+    SDL_Renderer* renderer_;
+    SpriteCache sprites_;
+    TextCache text_;
+    UiPainter ui_;
+    std::atomic<float> referenceScale_{1.0f};
+    std::vector<Item> items_;
+    std::vector<SDL_Vertex> vertices_;  // lines
+    std::vector<SDL_Vertex> batch_;
+    SDL_Texture* batchTexture_ = nullptr;
+    const Camera* camera_ = nullptr;
+    float screenW_ = 0, screenH_ = 0, pixelsPerWorldUnit_ = 1;
+    int drawn_ = 0;
+};
+
+}  // namespace sky

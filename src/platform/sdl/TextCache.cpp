@@ -1,0 +1,116 @@
+#include "platform/sdl/TextCache.h"
+
+#include <SDL.h>
+#include <SDL_ttf.h>
+
+#include <algorithm>
+#include <filesystem>
+
+#include "platform/PlatformError.h"
+
+namespace sky {
+namespace {
+constexpr std::uint64_t kKeepFrames = 120;
+
+void CheckFont(const char* path) {
+    if (!std::filesystem::exists(path)) {
+        throw PlatformError(std::string("the font ") + path +
+                            " is missing: install the Debian package fonts-dejavu-core (scripts/setup does)");
+    }
+}
+
+SDL_Texture* Render(SDL_Renderer* renderer, TTF_Font* font, const std::string& text, int wrapPx, int& w,
+                    int& h) {
+    SDL_Color white{255, 255, 255, 255};
+    // Wrap length 0 breaks only at line breaks.
+    SDL_Surface* s =
+        TTF_RenderUTF8_Blended_Wrapped(font, text.c_str(), white, static_cast<Uint32>(std::max(wrapPx, 0)));
+    if (!s) return nullptr;
+    w = s->w;
+    h = s->h;
+    SDL_Texture* t = SDL_CreateTextureFromSurface(renderer, s);
+    SDL_FreeSurface(s);
+    if (t) SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+    return t;
+}
+
+int WrapAlign(TextAlign a) {
+    switch (a) {
+        case TextAlign::Left:
+            return TTF_WRAPPED_ALIGN_LEFT;
+        case TextAlign::Right:
+            return TTF_WRAPPED_ALIGN_RIGHT;
+        default:
+            return TTF_WRAPPED_ALIGN_CENTER;
+    }
+}
+}  // namespace
+
+const char* TextCache::RegularFontPath() {
+    return "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+}
+const char* TextCache::BoldFontPath() {
+    return "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
+}
+
+TextCache::TextCache(SDL_Renderer* renderer) : renderer_(renderer) {
+    CheckFont(RegularFontPath());
+    CheckFont(BoldFontPath());
+    if (!TTF_WasInit() && TTF_Init() != 0) throw PlatformError(std::string("TTF_Init: ") + TTF_GetError());
+}
+
+TextCache::~TextCache() {
+    for (auto& [key, t] : texts_) {
+        SDL_DestroyTexture(t.fill);
+        if (t.outline) SDL_DestroyTexture(t.outline);
+    }
+    for (auto& [key, f] : fonts_) TTF_CloseFont(f);
+}
+
+TTF_Font* TextCache::Font(int pixelSize, bool bold) {
+    auto key = std::make_pair(pixelSize, bold);
+    if (auto it = fonts_.find(key); it != fonts_.end()) return it->second;
+    TTF_Font* f = TTF_OpenFont(bold ? BoldFontPath() : RegularFontPath(), pixelSize);
+    if (!f) throw PlatformError(std::string("cannot open the font: ") + TTF_GetError());
+    return fonts_[key] = f;
+}
+
+const TextTexture* TextCache::Get(const std::string& text, int pixelSize, bool bold, int wrapPx,
+                                  TextAlign align, int outlinePx) {
+    if (text.empty() || pixelSize < 1) return nullptr;
+    pixelSize = std::min(pixelSize, 512);
+    Key key{text, pixelSize, bold, wrapPx, static_cast<int>(align), outlinePx};
+    if (auto it = texts_.find(key); it != texts_.end()) {
+        it->second.lastUsed = frame_;
+        return &it->second;
+    }
+    TTF_Font* font = Font(pixelSize, bold);
+    TTF_SetFontWrappedAlign(font, WrapAlign(align));
+    TextTexture t;
+    t.fill = Render(renderer_, font, text, wrapPx, t.width, t.height);
+    if (!t.fill) return nullptr;
+    if (outlinePx > 0) {
+        int w = 0, h = 0;
+        TTF_SetFontOutline(font, outlinePx);
+        t.outline = Render(renderer_, font, text, wrapPx, w, h);
+        TTF_SetFontOutline(font, 0);
+        t.outlinePx = outlinePx;
+    }
+    t.lastUsed = frame_;
+    return &(texts_[key] = t);
+}
+
+void TextCache::EndFrame() {
+    ++frame_;
+    for (auto it = texts_.begin(); it != texts_.end();) {
+        if (frame_ - it->second.lastUsed > kKeepFrames) {
+            SDL_DestroyTexture(it->second.fill);
+            if (it->second.outline) SDL_DestroyTexture(it->second.outline);
+            it = texts_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+}  // namespace sky

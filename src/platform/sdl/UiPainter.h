@@ -1,0 +1,78 @@
+#pragma once
+// The UI pass of the SDL back end: every active, enabled Canvas that is not inside another one, by
+// sortingOrder, each drawing its shown elements in hierarchy order (parents under their children).
+//
+// Per element: Image (sprite stretched to its rectangle, or nine-sliced when the sprite declares
+// slices, or fitted with preserveAspect; no sprite: a plain rectangle of its colour; Filled images show
+// `fillAmount` of the picture from `fillOrigin`, Radial360 clockwise from the top), RawImage (its RGB
+// texture stretched), Text (DejaVu Sans at fontSize canvas units, wrapped at the rectangle's width,
+// centred vertically, optional outline) and Slider (sprites slider_track, slider_fill and slider_knob
+// laid out from its value). An Image that is a Button's graphic takes the button's tint and its pressed
+// or disabled sprite.
+
+#include <SDL.h>
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/Math.h"
+#include "platform/RgbImage.h"
+#include "platform/ui/RectTransform.h"
+
+namespace sky {
+
+class Engine;
+class GameObject;
+class Canvas;
+class Button;
+class Image;
+class RawImage;
+class Slider;
+class Text;
+class SpriteCache;
+class TextCache;
+struct SpriteInfo;
+struct SpriteTexture;
+
+class UiPainter {
+  public:
+    UiPainter(SDL_Renderer* renderer, SpriteCache& sprites, TextCache& text);
+    ~UiPainter();
+    UiPainter(const UiPainter&) = delete;
+    UiPainter& operator=(const UiPainter&) = delete;
+
+    /// Draws every canvas; returns the number of pictures and texts drawn.
+    int Draw(Engine& engine);
+
+  private:
+    void Collect(GameObject& object, const Canvas& canvas);
+    void DrawElement(GameObject& object, float scale);
+    void DrawImage(const Image& image, const SDL_FRect& r, float scale);
+    /// A sprite over `r`: nine-sliced when it declares slices, else stretched (or fitted).
+    void DrawPicture(const std::string& sprite, Color color, const SDL_FRect& r, float scale,
+                     bool preserveAspect);
+    void DrawSliced(const SpriteInfo& info, const SpriteTexture& tex, const SDL_FRect& r, float scale);
+    void DrawRadial(const std::string& sprite, Color color, const SDL_FRect& r, float amount, int origin);
+    void DrawRaw(const RawImage& raw, const SDL_FRect& r);
+    void DrawText(const Text& text, const SDL_FRect& r, float scale);
+    void DrawSlider(const Slider& slider, const SDL_FRect& r, float scale);
+    void DropStaleRawTextures();
+
+    SDL_Renderer* renderer_;
+    SpriteCache& sprites_;
+    TextCache& text_;
+    float screenH_ = 0;
+    int drawn_ = 0;
+    std::vector<std::pair<GameObject*, const Canvas*>> elements_;
+    std::map<const Image*, const Button*> buttons_;
+    struct RawTexture {
+        std::weak_ptr<const RgbImage> image;
+        SDL_Texture* texture = nullptr;
+    };
+    std::map<const RgbImage*, RawTexture> raw_;
+    std::vector<SDL_Vertex> vertices_;
+};
+
+}  // namespace sky

@@ -1,0 +1,21 @@
+#pragma once
+// The homing of the ship's bullets while the aim power-up runs: the emitter's move hook. Each step an
+// aimed bullet turns to face the first enemy and closes in on it at a fixed speed, whatever its shot
+// speed; with no enemy about, or without aim, bullets fly straight on.
+
+namespace sky {
+
+class Bullet;
+
+class AimedBulletHoming {
+public:
+    /// World units per second at which an aimed bullet closes in.
+    static constexpr float kHomingSpeed = 7.5f;
+
+    /// Sets the hook on the emitter (once, at start-up).
+    static void Install();
+    /// The hook: true when it moved the bullet.
+    static bool Step(Bullet& bullet, float stepSeconds);
+};
+
+}  // namespace sky

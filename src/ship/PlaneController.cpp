@@ -1,0 +1,173 @@
+#include "ship/PlaneController.h"
+
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "flow/Manager.h"
+#include "flow/PrefKeys.h"
+#include "flow/UIManager.h"
+#include "platform/Camera.h"
+#include "platform/ContentReader.h"
+#include "platform/Engine.h"
+#include "platform/Physics2D.h"
+#include "platform/ui/Text.h"
+
+namespace sky {
+namespace {
+// Margins from the screen edges, in world units. Direct mode limits the finger point, touch mode the ship.
+constexpr float kDirectSide = 0.25f, kDirectBottom = 0.5f, kDirectTop = 2.0f;
+constexpr float kTouchSide = 0.5f, kTouchBottom = 1.25f, kTouchTop = 1.0f;
+
+// Lower bound first, upper bound second: when the range is empty the upper bound wins.
+float Limit(float v, float lower, float upper) {
+    if (v < lower) v = lower;
+    if (v > upper) v = upper;
+    return v;
+}
+}  // namespace
+
+PlaneController* PlaneController::Instance = nullptr;
+
+PlaneController::PlaneController() { Expose("ActiveBoom", [this] { ActiveBoom(); }); }
+
+void PlaneController::Load(ContentReader& r) {
+    r.Read("speedMove", speedMove, {.min = 0});
+    r.Read("distanceToHand", distanceToHand);
+    r.Require("pointBornPlayer");
+    r.ReadRef("pointBornPlayer", pointBornPlayer);
+    r.ReadRef("bulletSpread", bulletSpread);
+    r.ReadRef("laser", laser);
+    r.ReadRef("boomItem", boomItem);
+    LoadWeapons(r);
+}
+
+void PlaneController::Awake() {
+    Instance = this;
+    engine().AddSnapshotWriter("ship", [this](nlohmann::json& s) { WriteSnapshot(s); }, this);
+    engine().AddSnapshotWriter("ship", [this](nlohmann::json& s) { WriteWeaponSnapshot(s); }, this);
+}
+
+void PlaneController::OnDestroy() {
+    engine().RemoveSnapshotWriters(this);
+    if (Instance == this) Instance = nullptr;
+}
+
+// The extents are measured along x at both ends: a pixel has the same world size in x and y.
+void PlaneController::Start() {
+    if (const Camera* cam = Camera::main(engine())) {
+        const Screen& screen = engine().screen();
+        float x0 = cam->ScreenToWorldPoint({0, 0, 0}).x;
+        height = cam->ScreenToWorldPoint({static_cast<float>(screen.height), 0, 0}).x - x0;
+        width = cam->ScreenToWorldPoint({static_cast<float>(screen.width), 0, 0}).x - x0;
+    }
+    // The spawners are off until a run starts, so the lookup includes inactive objects.
+    engine().ForEachObject([this](GameObject& o) {
+        if (!genEnemy && o.tag == "GenEnemy") genEnemy = &o;
+    });
+}
+
+void PlaneController::Update() {
+    AdvanceCountDowns();
+    if (Manager::Instance && Manager::Instance->isEndGame) return;
+    int move = Read(engine().prefs(), PrefKeys::Move);
+    if (move == 1) {
+        MoveOnModeTouch();
+    } else if (move == 0) {
+        MoveOnModeDirect();
+    }
+    if (UIManager::Instance) UIManager::Instance->SetScorePlayPanel();
+}
+
+void PlaneController::MoveOnModeDirect() {
+    const Input& input = engine().input();
+    if (input.currentSelectedGameObject || !input.GetMouseButton() || !canController) return;
+    const Camera* cam = Camera::main(engine());
+    if (!cam) return;
+    Vector2 pointer = input.mousePosition();
+    Vector3 world = cam->ScreenToWorldPoint({pointer.x, pointer.y, 0});
+    Vector2 finger{Limit(world.x, kDirectSide - width / 2, width / 2 - kDirectSide),
+                   Limit(world.y, kDirectBottom - height / 2, height / 2 - kDirectTop)};
+    // Touches that miss the scene's touch surface do not steer.
+    RaycastHit hit = engine().physics().Raycast3D(cam->ScreenPointToRay(pointer));
+    if (!hit) return;
+    Vector2 target = finger + Vector2{0, distanceToHand};
+    Vector3 p = transform().position();
+    float t = engine().time().deltaTime * static_cast<float>(speedMove);
+    transform().SetPosition({math::Lerp(p.x, target.x, t), math::Lerp(p.y, target.y, t), 0});
+}
+
+void PlaneController::MoveOnModeTouch() {
+    const Input& input = engine().input();
+    if (!input.GetMouseButton() || !canController) {
+        isClick = false;
+        return;
+    }
+    if (input.currentSelectedGameObject) return;
+    const Camera* cam = Camera::main(engine());
+    if (!cam) return;
+    Vector2 pointer = input.mousePosition();
+    Vector2 world = cam->ScreenToWorldPoint({pointer.x, pointer.y, 0}).xy();
+    if (!isClick) {
+        tPos1 = world;
+        playerPosBeforeClicked = transform().position();
+        isClick = true;
+        return;
+    }
+    tPos2 = world;
+    float x = playerPosBeforeClicked.x - tPos1.x + tPos2.x;
+    float y = playerPosBeforeClicked.y - tPos1.y + tPos2.y;
+    x = Limit(x, kTouchSide - width / 2, width / 2 - kTouchSide);
+    y = Limit(y, kTouchBottom - height / 2, height / 2 - kTouchTop);
+    transform().SetPosition({x, y, playerPosBeforeClicked.z});
+}
+
+void PlaneController::OnStart() {
+    gameObject().SetActive(true);
+    transform().SetPosition(pointBornPlayer->transform().position());
+    int mode = Read(engine().prefs(), PrefKeys::Mode);
+    lv = 1;
+    canController = true;
+    isShield = false;
+    isAim = false;
+    HPmax = mode == 0 ? kClassicHP : kFreestyleHP;
+    preHP = HPmax;
+    SetShoot();
+    SetShield();
+    if (boomItem) boomItem->SetActive(false);
+    if (laser && laser->activeSelf()) StopLaser();
+    if (bulletSpread) bulletSpread->SetActive(false);
+    if (UIManager* ui = UIManager::Instance) {
+        ui->DeactiveCountDownItem();
+        ui->SetHealthBarPlayPanel();
+        ui->SetScorePlayPanel();
+    }
+}
+
+void PlaneController::AddCoin(int money) { coin += money; }
+
+void PlaneController::AddMoney(int money) {
+    Preferences& prefs = engine().prefs();
+    Money = money + Read(prefs, PrefKeys::Money);
+    if (UIManager::Instance) UIManager::Instance->MoneyTxt->text = std::to_string(Money);
+    Write(prefs, PrefKeys::Money, Money);
+}
+
+void PlaneController::WriteSnapshot(nlohmann::json& s) const {
+    Vector3 p = transform().position();
+    auto& ship = s["ship"];
+    ship["active"] = gameObject().activeInHierarchy();
+    ship["x"] = p.x;
+    ship["y"] = p.y;
+    ship["z"] = p.z;
+    ship["preHP"] = preHP;
+    ship["HPmax"] = HPmax;
+    ship["coin"] = coin;
+    ship["Money"] = Money;
+    ship["lv"] = lv;
+    ship["isShield"] = isShield;
+    ship["isAim"] = isAim;
+    ship["canController"] = canController;
+}
+
+}  // namespace sky

@@ -1,0 +1,146 @@
+#pragma once
+// The player's ship: its life cycle, its steering under the finger, the reset at the start of every
+// life, and the run's two counters (the score `coin` and the stored money). Its guns, power-ups,
+// damage and death belong to the same component.
+//
+// Steering follows the primary pointer in the mode stored under "Move", read every frame:
+//   0 direct: the ship glides toward a point `distanceToHand` above the finger (needs the camera ray
+//     to hit the scene's touch surface);
+//   1 touch: the ship moves exactly as far as the finger has moved since it went down;
+//   other values: the ship does not move.
+// The two modes keep different margins from the screen edges; both are part of the game's feel.
+
+#include <nlohmann/json_fwd.hpp>
+
+#include <vector>
+
+#include "platform/Component.h"
+#include "platform/Math.h"
+
+namespace sky {
+
+class Animator;
+class Camera;
+struct Template;
+
+class PlaneController : public Component {
+public:
+    /// The one ship; set when the component is created.
+    static PlaneController* Instance;
+    /// Hit points of a life in Classic and in every other mode (Freestyle: the first hit kills).
+    static constexpr float kClassicHP = 10.0f;
+    static constexpr float kFreestyleHP = 1.0f;
+
+    float HPmax = 0;             ///< full hit points of the current life
+    float preHP = 0;             ///< current hit points
+    int coin = 0;                ///< the run's score
+    int Money = 0;               ///< the money total last written by AddMoney
+    int speedMove = 10;          ///< direct mode: follow rate per second (editor value)
+    float distanceToHand = 1.0f; ///< direct mode: world units the ship is held above the finger (editor value)
+    bool canController = false;  ///< steering on; false until the first OnStart
+    bool isClick = false;        ///< touch mode: a drag is in progress
+    Vector2 tPos1{};             ///< touch mode: world point where the drag began
+    Vector2 tPos2{};             ///< touch mode: world point of the latest drag sample
+    Vector3 playerPosBeforeClicked{};  ///< touch mode: ship position when the drag began
+    GameObject* genEnemy = nullptr;    ///< the wave spawner tagged "GenEnemy", found on the first frame
+    GameObject* pointBornPlayer = nullptr;  ///< the spawn point (editor value)
+    float height = 0;            ///< visible world height, computed once on the first frame
+    float width = 0;             ///< visible world width, computed once on the first frame
+
+    // Weapon state that every new life resets.
+    bool isShield = false;
+    bool isAim = false;
+    int lv = 1;                        ///< gun level 1…3
+    GameObject* bulletSpread = nullptr;  ///< the spread gun
+    GameObject* laser = nullptr;         ///< the laser weapon
+    GameObject* boomItem = nullptr;      ///< the bomb control, shown while a bomb is held
+
+    PlaneController();
+    void Load(ContentReader& reader) override;
+    void Awake() override;
+    void Start() override;
+    void Update() override;
+    void OnDestroy() override;
+
+    /// Puts the ship back at its spawn point for a new life, with full hit points for the stored mode.
+    /// Leaves the score `coin`, the money and the running power-up countdowns alone.
+    void OnStart();
+    /// Adds a destroyed enemy's points to the run's score.
+    void AddCoin(int money);
+    /// Adds to the stored money (signed) and shows the new balance.
+    void AddMoney(int money);
+
+    // --- weapons, power-ups, damage and death (PlaneControllerWeapons.cpp) --------------------------
+    // The ship never decides to fire: it chooses which gun objects are active and starts their shot
+    // controllers, which then fire until their object is deactivated.
+
+    Animator* anim = nullptr;             ///< gets "isDamage" on every hit that counts
+    std::vector<GameObject*> LvPlayers;   ///< gun sets; a set belongs to level n when its name holds n
+    const Template* _ExplosionPrefab = nullptr;  ///< the death explosion (made outside the pool)
+    const Template* _ExplosionBoom = nullptr;    ///< the bomb's blast (from the pool)
+    GameObject* objectPool = nullptr;     ///< parent and position of the bomb's blast
+    GameObject* shield = nullptr;         ///< the shield visual
+
+    // The six power-up countdowns, advanced in this order every frame the ship is active: running
+    // flag, start (game time, s) and duration (s, editor value).
+    bool isCountDown = false;        float startTime = 0;       float timeItemActive = 10;
+    bool isAimCountDown = false;     float AimstartTime = 0;    float AimtimeItemActive = 10;
+    bool isDantoaCountDown = false;  float DantoastartTime = 0; float DantoatimeItemActive = 10;
+    bool isLaserCountDown = false;   float LaserstartTime = 0;  float LasertimeItemActive = 10;
+    bool isShieldCountDown = false;  float ShieldstartTime = 0; float ShieldtimeItemActive = 10;
+    bool isMagnetCountDown = false;  float MagnetstartTime = 0; float MagnettimeItemActive = 10;
+
+    /// Hit points lost per hit are shaken into the camera with this radius (units) and length (s).
+    static constexpr float kHitShakePower = 0.1f;
+    static constexpr float kHitShakeDuration = 0.1f;
+    /// Damage a ram does to the enemy, and that the bomb does to every enemy.
+    static constexpr float kRamDamage = 10.0f;
+    static constexpr float kBombDamage = 10.0f;
+    /// Enemy bullets hit harder by one point every this many spawner levels.
+    static constexpr int kLevelsPerBonusPower = 15;
+
+    /// Activates the gun sets of level `lv`, deactivates the others, starts the active set's shot controllers.
+    void SetShoot();
+    /// The shield visual is shown exactly while `isShield`.
+    void SetShield();
+    void AddUpLvItem();
+    void AddShield();
+    void AddAimItem();
+    /// The spread gun replaces the gun sets (their decorative members stay as they are).
+    void AddSpreadBulletItem();
+    /// The laser replaces the gun sets.
+    void AddLaser();
+    /// A bomb is held: its control is shown.
+    void AddBoom();
+    void AddHP();
+    /// Fires the held bomb (the bomb control is bound to it).
+    void ActiveBoom();
+    /// One hit of `power` hit points; ignored while shielded.
+    void OnHit(float power);
+    /// The death explosion, then the ship object goes inactive.
+    void Die();
+    // Expiry routines of the countdowns.
+    void Reset();
+    void ResetAim();
+    void ResetDantoa();
+    void ResetLaser();
+    void ResetShield();
+    void ResetMagnet();
+
+    void OnTriggerEnter2D(Collider2D& other) override;
+
+private:
+    void LoadWeapons(ContentReader& reader);
+    void AdvanceCountDowns();
+    void HideGunSets();
+    void StopLaser();
+    int SpawnerLevel() const;
+    void WriteWeaponSnapshot(nlohmann::json& snapshot) const;
+    // --- end of the weapons section ----------------------------------------------------------------
+
+    void MoveOnModeDirect();
+    void MoveOnModeTouch();
+    void WriteSnapshot(nlohmann::json& snapshot) const;
+};
+
+}  // namespace sky

@@ -1,0 +1,16 @@
+#include "ship/ShipComponents.h"
+
+#include "platform/ComponentRegistry.h"
+#include "ship/ExplosionEndWatcher.h"
+#include "ship/PlaneController.h"
+#include "ship/PlayerController.h"
+
+namespace sky {
+
+void RegisterShipComponents(ComponentRegistry& registry) {
+    registry.Register<PlaneController>("PlaneController");
+    registry.Register<PlayerController>("PlayerController");
+    registry.Register<ExplosionEndWatcher>("ExplosionEndWatcher");
+}
+
+}  // namespace sky

@@ -1,0 +1,92 @@
+// The built-in pilot: where it puts the ship, and the main menu's demo on the real main scene.
+
+#include <gtest/gtest.h>
+
+#include "app/Autopilot.h"
+#include "app/PilotPlan.h"
+#include "fixtures/HeadlessSession.h"
+#include "flow/PrefKeys.h"
+#include "flow/UIManager.h"
+#include "platform/Engine.h"
+#include "platform/SceneManager.h"
+#include "platform/SystemOs.h"
+#include "scenes/GameComponents.h"
+#include "scenes/GameScenes.h"
+#include "ship/PlaneController.h"
+
+namespace sky {
+namespace {
+
+PilotView Field() {
+    PilotView v;
+    v.ship = {0, -3.3f};
+    v.reachMin = {-2.5f, -3.3f};
+    v.reachMax = {2.5f, 4};
+    v.enemies.push_back({{1.5f, 3}, {}});
+    return v;
+}
+
+TEST(PilotPlanTest, StaysUnderTheNearestEnemyAndOutOfHarmsWay) {
+    PilotView v = Field();
+    const Vector2 calm = PilotPlan::Choose(v, v.ship);
+    EXPECT_NEAR(calm.x, 1.5f, 0.2f);
+
+    // A bullet about to cross that place: the pilot goes elsewhere, somewhere safe.
+    v.shots.push_back({{calm.x, calm.y + 1.5f}, {0, -5}});
+    const Vector2 dodge = PilotPlan::Choose(v, calm);
+    EXPECT_GT(Vector2::Distance(dodge, calm), 0.4f);
+    EXPECT_EQ(PilotPlan::Danger(v, dodge), 0);
+
+    // An enemy beam down that column.
+    v.shots.clear();
+    v.hazards.push_back({{1.5f, -1}, {0.45f, 4}});
+    EXPECT_GT(std::abs(PilotPlan::Choose(v, calm).x - 1.5f), 0.9f);
+
+    // An enemy diving at the ship's place is a threat, not a target.
+    v = Field();
+    v.enemies = {{{0, -1.3f}, {0, -4}}};
+    EXPECT_GT(std::abs(PilotPlan::Choose(v, v.ship).x), 0.6f);
+}
+
+// The main menu's demo on the real scene: it starts after 30 s without input, plays, and the first touch
+// brings the menu back with the stored mode and money as they were.
+TEST(AutopilotDemoTest, TheMenuDemoPlaysAfterThirtyIdleSecondsAndLeavesNoTrace) {
+    SystemOs::SetPlatform(Platform::Desktop);
+    testing::TempDir data;
+    Engine engine(Engine::Options{.seed = 5, .assetsDir = SKY_SOURCE_ASSETS, .dataDir = data.path()});
+    GameComponents::RegisterAll(engine.registry());
+    GameScenes::AddToBuild(engine);
+    Write(engine.prefs(), PrefKeys::Mode, 1);
+    Write(engine.prefs(), PrefKeys::Money, 77);
+    CommandLine command;
+    command.headless = true;
+    Autopilot& pilot = Autopilot::Install(engine, command);
+    pilot.settings.idleDemo = true;
+    engine.scenes().Activate(0);
+    auto run = [&](double seconds) {
+        for (int i = 0; i < static_cast<int>(seconds * 60); ++i) engine.Frame(1.0f / 60);
+    };
+    auto shown = [](GameObject* panel) { return panel && panel->activeInHierarchy(); };
+
+    run(25);
+    ASSERT_TRUE(UIManager::Instance);
+    EXPECT_TRUE(shown(UIManager::Instance->mainPanel));
+    EXPECT_FALSE(pilot.demoRunning());
+    run(8);
+    EXPECT_TRUE(pilot.demoRunning());
+    EXPECT_TRUE(shown(UIManager::Instance->playPanel));
+    run(6);
+    EXPECT_TRUE(engine.input().GetMouseButton()) << "the pilot flies with the finger down";
+    const int demoMoney = Read(engine.prefs(), PrefKeys::Money);
+
+    engine.input().Queue(Input::EventKind::Down, {30, 900});  // the player touches the screen
+    run(0.1);
+    EXPECT_FALSE(pilot.demoRunning());
+    EXPECT_TRUE(shown(UIManager::Instance->mainPanel));
+    EXPECT_FALSE(shown(UIManager::Instance->playPanel));
+    EXPECT_EQ(Read(engine.prefs(), PrefKeys::Mode), 1);
+    EXPECT_EQ(Read(engine.prefs(), PrefKeys::Money), 77) << "the demo's coins (" << demoMoney << ") are not kept";
+}
+
+}  // namespace
+}  // namespace sky

@@ -1,0 +1,64 @@
+// Whole Classic runs played by the built-in pilot on the real main scene: ten minutes of autoplay from
+// level 1, and the last level played to the win screen with the test-only settings.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+
+#include "fixtures/HeadlessSession.h"
+
+namespace sky {
+namespace {
+
+std::string Script(int seconds, int every) {
+    std::string s;
+    for (int t = 0; t < seconds; t += every) s += "frames " + std::to_string(every * 60) + "\ndump\n";
+    return s + "quit\n";
+}
+
+int Level(const nlohmann::json& snap) { return snap["spawners"]["left"]["level"].get<int>() + 1; }
+
+TEST(EnemiesScenarioTest, TenMinutesOfAutoplayGetPastTheFirstBoss) {
+    testing::TempDir data;
+    const auto r = testing::RunSession(Script(600, 10), data.path(), "--autoplay --platform desktop");
+    ASSERT_EQ(r.status, 0) << r.err;
+    ASSERT_EQ(r.snapshots.size(), 60u);
+    int best = 0;
+    bool bossSeen = false;
+    for (const auto& s : r.snapshots) {
+        best = std::max(best, Level(s));
+        bossSeen = bossSeen || s["boss"]["active"].get<bool>();
+    }
+    EXPECT_GT(best, 10) << "the pilot got past the first boss";
+    EXPECT_TRUE(bossSeen);
+    EXPECT_EQ(r.err.find("bad content"), std::string::npos) << r.err;
+}
+
+TEST(EnemiesScenarioTest, TheFinalBossFallsAndTheRunIsWon) {
+    testing::TempDir data;
+    const auto r = testing::RunSession(Script(600, 30), data.path(),
+                                       "--autoplay --platform desktop --start-level 50 --invulnerable");
+    ASSERT_EQ(r.status, 0) << r.err;
+    ASSERT_FALSE(r.snapshots.empty());
+    // Half a minute in: the final boss fights alone, the left spawner has nothing this level.
+    const auto& fight = r.snapshots.front();
+    EXPECT_EQ(Level(fight), 50);
+    EXPECT_TRUE(fight["boss"]["active"].get<bool>());
+    EXPECT_EQ(fight["boss"]["tag"], "Boss");
+    EXPECT_LT(fight["boss"]["hp"].get<float>(), fight["boss"]["_Hp"].get<float>());
+    EXPECT_EQ(fight["counts"]["bosses"], 1);
+    EXPECT_EQ(fight["spawners"]["left"]["count"], 0);
+    EXPECT_EQ(fight["spawners"]["right"]["isQueue"], false);
+    EXPECT_GT(fight["spawners"]["right"]["speedMove"].get<float>(), 0);
+
+    const auto& end = r.snapshots.back();
+    EXPECT_TRUE(end["panels"]["winPanel"].get<bool>());
+    EXPECT_EQ(end["spawners"]["right"]["level"], 50);
+    EXPECT_EQ(end["spawners"]["left"]["level"], 50);
+    EXPECT_FALSE(end["boss"]["active"].get<bool>());
+    EXPECT_TRUE(end["isEndGame"].get<bool>());
+}
+
+}  // namespace
+}  // namespace sky

@@ -1,0 +1,233 @@
+// The SDL drawing passes on SDL's software renderer (no display needed): where world sprites, tiled
+// materials and UI images land, in what order and colour; and the window's letterbox and sound recipes.
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <nlohmann/json.hpp>
+
+#include "fixtures/HeadlessSession.h"
+#include "platform/Camera.h"
+#include "platform/ContentError.h"
+#include "platform/Engine.h"
+#include "platform/GameObject.h"
+#include "platform/render/SpriteRenderer.h"
+#include "platform/sdl/SdlRenderer.h"
+#include "platform/sdl/SdlWindow.h"
+#include "platform/sdl/SoundSynth.h"
+#include "platform/sdl/SpriteCache.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
+
+namespace sky {
+namespace {
+namespace fs = std::filesystem;
+
+struct Rgb {
+    int r, g, b;
+};
+
+class SoftwareDraw : public ::testing::Test {
+  protected:
+    SoftwareDraw() {
+        fs::create_directories(dir_.path() / "sprites");
+        // A white square, and a tile whose lower half is blue and upper half green.
+        Write(
+            "white",
+            R"(<svg xmlns="http://www.w3.org/2000/svg" width="96" height="96"><rect width="96" height="96" fill="#ffffff"/></svg>)");
+        Write(
+            "halves",
+            R"(<svg xmlns="http://www.w3.org/2000/svg" width="100" height="100"><rect width="100" height="50" fill="#00ff00"/><rect y="50" width="100" height="50" fill="#0000ff"/></svg>)");
+        engine_ = std::make_unique<Engine>(
+            Engine::Options{.seed = 1, .assetsDir = dir_.path(), .dataDir = dir_.path()});
+        surface_ = SDL_CreateRGBSurfaceWithFormat(0, 540, 960, 32, SDL_PIXELFORMAT_ABGR8888);
+        sdl_ = SDL_CreateSoftwareRenderer(surface_);
+        renderer_ = std::make_unique<SdlRenderer>(sdl_, dir_.path() / "sprites");
+        GameObject& cam = engine_->CreateObject("Main Camera");
+        cam.tag = "MainCamera";
+        cam.transform().localPosition = {0, 0, -10};
+        cam.AddComponent<Camera>().backgroundColor = {0, 0, 0, 1};
+    }
+    ~SoftwareDraw() override {
+        renderer_.reset();
+        SDL_DestroyRenderer(sdl_);
+        SDL_FreeSurface(surface_);
+    }
+    void Write(const std::string& name, const std::string& svg) {
+        std::ofstream(dir_.path() / "sprites" / (name + ".svg")) << svg;
+    }
+    SpriteRenderer& Sprite(const std::string& name, Vector3 at, Color color, int order = 0) {
+        GameObject& o = engine_->CreateObject(name);
+        o.transform().localPosition = at;
+        auto& s = o.AddComponent<SpriteRenderer>();
+        s.sprite = "white";
+        s.color = color;
+        s.sortingOrder = order;
+        return s;
+    }
+    void Draw() {
+        renderer_->Draw(*engine_);
+        SDL_RenderFlush(sdl_);
+    }
+    // The pixel at column x, row y from the top.
+    Rgb At(int x, int y) const {
+        const auto* p = static_cast<const Uint8*>(surface_->pixels) + y * surface_->pitch + x * 4;
+        return {p[0], p[1], p[2]};
+    }
+
+    testing::TempDir dir_;
+    std::unique_ptr<Engine> engine_;
+    SDL_Surface* surface_ = nullptr;
+    SDL_Renderer* sdl_ = nullptr;
+    std::unique_ptr<SdlRenderer> renderer_;
+};
+
+// 96 pixels per world unit on a 960-pixel-high screen; world (0, 0) is the screen's centre.
+TEST_F(SoftwareDraw, SpritesStandAtTheirWorldPositionInTheirTintAndSortingOrder) {
+    Sprite("red", {1, 2, 0}, {1, 0, 0, 1});
+    Sprite("green on top", {1.25f, 2, 0}, {0, 1, 0, 1}, 5);
+    Sprite("blue under", {0.75f, 2, 0}, {0, 0, 1, 1}, -5);
+    Draw();
+    // Red spans x 318…414, blue 294…390 under it, green 342…438 over it.
+    int y = 480 - 2 * 96;
+    Rgb blueOnly = At(300, y), redOverBlue = At(330, y), greenOverRed = At(400, y);
+    EXPECT_EQ(blueOnly.b, 255);
+    EXPECT_EQ(blueOnly.r, 0);
+    EXPECT_EQ(redOverBlue.r, 255) << "a higher sortingOrder draws later";
+    EXPECT_EQ(redOverBlue.b, 0);
+    EXPECT_EQ(greenOverRed.g, 255) << "whatever the hierarchy order";
+    EXPECT_EQ(greenOverRed.r, 0);
+    Rgb outside = At(270 + 96, y - 60);
+    EXPECT_EQ(outside.r + outside.g + outside.b, 0);
+}
+
+TEST_F(SoftwareDraw, TiledMaterialOffsetMovesThePictureDown) {
+    GameObject& bg = engine_->CreateObject("bg");
+    auto& s = bg.AddComponent<SpriteRenderer>();
+    s.useMaterial = true;
+    s.material.texture = "halves";
+    s.size = {5.625f, 10};
+    struct Case {
+        float offset;
+        float fromBottom;  // fraction of the screen height
+        bool green;
+    };
+    for (Case c :
+         {Case{0, 0.25f, false}, Case{0, 0.75f, true}, Case{0.25f, 0.1f, false}, Case{0.25f, 0.4f, true},
+          Case{0.25f, 0.8f, false}, Case{1.25f, 0.4f, true}, Case{-0.25f, 0.1f, true}}) {
+        s.material.mainTextureOffset = {0, c.offset};
+        Draw();
+        Rgb p = At(270, static_cast<int>(960 * (1 - c.fromBottom)));
+        EXPECT_EQ(p.g == 255, c.green) << "offset " << c.offset << " at " << c.fromBottom;
+        EXPECT_EQ(p.b == 255, !c.green) << "offset " << c.offset << " at " << c.fromBottom;
+    }
+}
+
+TEST_F(SoftwareDraw, FilledImagesShowTheirFractionFromTheirOrigin) {
+    GameObject& canvas = engine_->CreateObject("Canvas");
+    canvas.AddComponent<Canvas>();
+    GameObject& bar = engine_->CreateObject("bar", &canvas);
+    auto& rt = bar.AddComponent<RectTransform>();
+    rt.sizeDelta = {400, 40};  // centred: x 70…470, y 460…500
+    auto& img = bar.AddComponent<Image>();
+    img.sprite = "white";
+    img.type = ImageType::Filled;
+    img.fillAmount = 0.5f;
+    for (int origin : {0, 1}) {
+        img.fillOrigin = origin;
+        Draw();
+        bool left = At(120, 480).r == 255, right = At(420, 480).r == 255;
+        EXPECT_EQ(left, origin == 0) << "origin " << origin;
+        EXPECT_EQ(right, origin == 1) << "origin " << origin;
+    }
+    img.fillAmount = 1.7f;  // drawn clamped to the whole picture
+    Draw();
+    EXPECT_EQ(At(80, 480).r, 255);
+    EXPECT_EQ(At(460, 480).r, 255);
+    EXPECT_EQ(At(60, 480).r, 0);
+}
+
+TEST(SdlWindowLetterbox, LargestCentredPortraitArea) {
+    struct Case {
+        int w, h;
+        SDL_Rect area;
+    };
+    for (Case c : {Case{540, 960, {0, 0, 540, 960}}, Case{1080, 960, {270, 0, 540, 960}},
+                   Case{540, 1200, {0, 120, 540, 960}}, Case{1000, 1000, {218, 0, 563, 1000}},
+                   Case{1080, 1920, {0, 0, 1080, 1920}}}) {
+        SDL_Rect r = SdlWindow::Letterbox(c.w, c.h, 9, 16);
+        EXPECT_EQ(r.x, c.area.x) << c.w << "x" << c.h;
+        EXPECT_EQ(r.y, c.area.y) << c.w << "x" << c.h;
+        EXPECT_EQ(r.w, c.area.w) << c.w << "x" << c.h;
+        EXPECT_EQ(r.h, c.area.h) << c.w << "x" << c.h;
+    }
+}
+
+TEST(SpriteSizes, BucketsCoverTheAskedScaleWithLittleWaste) {
+    for (float k : {0.1f, 0.5f, 0.9f, 1.0f, 1.1f, 2.0f, 3.3f}) {
+        float b = SpriteCache::Bucket(k);
+        EXPECT_GE(b, k * 0.999f) << k;
+        EXPECT_LT(b, k * 1.19f) << k;
+        EXPECT_EQ(SpriteCache::Bucket(b), b) << "a bucket is its own bucket";
+    }
+}
+
+TEST(SpriteSizes, SizeAndSlicesComeFromTheRootElement) {
+    testing::TempDir dir;
+    std::ofstream(dir.path() / "panel.svg")
+        << R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 96 64" data-slice="24 10 24 12"></svg>)";
+    std::ofstream(dir.path() / "icon.svg")
+        << R"(<svg width="48px" height="32" xmlns="http://www.w3.org/2000/svg"></svg>)";
+    SpriteCache cache(dir.path());
+    const SpriteInfo* panel = cache.Info("panel");
+    ASSERT_TRUE(panel);
+    EXPECT_EQ(panel->width, 96);
+    EXPECT_EQ(panel->height, 64);
+    EXPECT_TRUE(panel->sliced);
+    EXPECT_EQ(panel->slice[1], 10);
+    EXPECT_EQ(panel->slice[3], 12);
+    const SpriteInfo* icon = cache.Info("icon");
+    ASSERT_TRUE(icon);
+    EXPECT_EQ(icon->width, 48);
+    EXPECT_FALSE(icon->sliced);
+    EXPECT_EQ(cache.Info("absent"), nullptr);
+}
+
+TEST(SoundRecipes, NotesEffectsAndASeamlessLoop) {
+    EXPECT_FLOAT_EQ(SoundSynth::NoteFrequency("A4"), 440.0f);
+    EXPECT_NEAR(SoundSynth::NoteFrequency("C4"), 261.63f, 0.01f);
+    EXPECT_NEAR(SoundSynth::NoteFrequency("F#3"), 185.0f, 0.01f);
+    EXPECT_EQ(SoundSynth::NoteFrequency("H2"), 0.0f);
+    auto recipes = nlohmann::json::parse(R"({
+      "clips": { "blip": { "layers": [ { "wave": "square", "from": 880, "duration": 0.1 } ] } },
+      "music": { "loop": { "tempo": 120, "stepsPerBeat": 4, "tracks": [ { "wave": "sine", "length": 4, "decay": 1,
+                 "notes": ". . . . . . . C4" } ] } } })");
+    SoundSynth synth(recipes, "sounds/test.json");
+    std::vector<std::int16_t> blip = synth.Effect("blip", 10000, 2);
+    EXPECT_NEAR(static_cast<double>(blip.size()), 2 * 1050, 2);  // 0.1 s and the 5 ms release, two channels
+    EXPECT_TRUE(synth.Effect("absent", 10000, 2).empty());
+    // Eight steps of 1/8 s at 120 bpm make a 1 s loop; its only note, on the last step, rings on over
+    // the loop's start instead of being cut.
+    std::vector<std::int16_t> loop = synth.Music("loop", 8000, 1);
+    ASSERT_EQ(loop.size(), 8000u);
+    EXPECT_NE(loop[100], 0);
+    EXPECT_EQ(loop[4000], 0);
+}
+
+TEST(SoundRecipes, BadRecipesNameTheFileAndField) {
+    auto bad = nlohmann::json::parse(R"({ "clips": { "x": { "layers": [ { "wave": "organ" } ] } } })");
+    try {
+        SoundSynth synth(bad, "sounds/synth.json");
+        FAIL() << "accepted an unknown wave";
+    } catch (const ContentError& e) {
+        EXPECT_NE(std::string(e.what()).find("sounds/synth.json: clips/x/layers/0: field 'wave'"),
+                  std::string::npos)
+            << e.what();
+    }
+}
+
+}  // namespace
+}  // namespace sky
