@@ -13,6 +13,7 @@
 #include "platform/Engine.h"
 #include "platform/ObjectBuilder.h"
 #include "platform/SceneManager.h"
+#include "platform/emitter/BulletPattern.h"
 #include "scenes/GameComponents.h"
 #include "scenes/GameScenes.h"
 #include "services/ServiceSession.h"
@@ -74,6 +75,7 @@ int App::Run(const CommandLine& c, const char* argv0) {
         GameScenes::AddToBuild(engine);
         Autopilot::Install(engine, c);
         ObjectBuilder::ValidateTemplates(engine);
+        BulletPattern::ValidateAll(engine);
         ServiceSession::Prepare(engine, SystemOs::ParsePlatform(c.platform).value_or(Platform::Android));
         if (!c.headless) return WindowLoop(engine, c).Run();
         engine.scenes().Activate(c.scene.empty() ? 0 : engine.scenes().BuildIndexOf(c.scene));

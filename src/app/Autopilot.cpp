@@ -16,7 +16,9 @@
 
 namespace sky {
 namespace {
-bool Shown(const GameObject* o) { return o && o->activeInHierarchy(); }
+bool Shown(const GameObject* o) {
+    return o && o->activeInHierarchy();
+}
 }  // namespace
 
 Autopilot& Autopilot::Install(Engine& engine, const CommandLine& command) {
@@ -25,7 +27,8 @@ Autopilot& Autopilot::Install(Engine& engine, const CommandLine& command) {
     engine.DontDestroyOnLoad(o);
     Autopilot& pilot = o.AddComponent<Autopilot>();
     // Scripted sessions are tests: an attract demo would take their screens away.
-    pilot.settings = {.autoplay = command.autoplay, .invulnerable = command.invulnerable, .idleDemo = !command.headless};
+    pilot.settings = {
+        .autoplay = command.autoplay, .invulnerable = command.invulnerable, .idleDemo = !command.headless};
     return pilot;
 }
 
@@ -64,14 +67,16 @@ void Autopilot::OnScreen(Screen screen, UIManager& ui) {
     switch (screen) {
         case Screen::Menu:
             if (settings.autoplay && shownFor >= kMenuPause) Tap("PressedButtonClassic");
-            if (settings.idleDemo && !settings.autoplay && engine().input().secondsSinceLastEvent() >= kIdleSeconds) {
+            if (settings.idleDemo && !settings.autoplay &&
+                engine().input().secondsSinceLastEvent() >= kIdleSeconds) {
                 StartDemo();
             }
             break;
         case Screen::Playing:
             if (demo_ && engine().time().time - demoStart_ >= kDemoSeconds) {
                 EndDemo(ui);
-            } else if (ship && ship->gameObject().activeInHierarchy() && !(Manager::Instance && Manager::Instance->isEndGame)) {
+            } else if (ship && ship->gameObject().activeInHierarchy() &&
+                       !(Manager::Instance && Manager::Instance->isEndGame)) {
                 if (demo_ || settings.invulnerable) Shield(*ship);
                 if (demo_ || settings.autoplay) Fly(*ship);
             } else if (demo_ || settings.autoplay) {
@@ -82,13 +87,16 @@ void Autopilot::OnScreen(Screen screen, UIManager& ui) {
             if (settings.autoplay && shownFor >= kMenuPause) Tap("OnResumeGame");
             break;
         case Screen::GameOver:
-            if (demo_) EndDemo(ui);
-            else if (settings.autoplay && shownFor >= kMenuPause) Tap("RestartBtnGameOverPanel");
+            if (demo_)
+                EndDemo(ui);
+            else if (settings.autoplay && shownFor >= kMenuPause)
+                Tap("RestartBtnGameOverPanel");
             break;
         case Screen::Won:
             if (demo_) EndDemo(ui);  // a won run is where autoplay stops
             break;
-        case Screen::None: break;
+        case Screen::None:
+            break;
     }
 }
 
@@ -111,8 +119,8 @@ GameObject* Autopilot::Cached(ObjectHandle& handle, const char* what) {
 
 void Autopilot::Fly(PlaneController& ship) {
     if (!held_) target_ = ship.transform().position().xy();
-    PilotView view = PilotView::Look(ship.gameObject(), Cached(enemies_, "enemies"), Cached(bullets_, "BulletPool"),
-                                     seen_, engine().time().deltaTime);
+    PilotView view = PilotView::Look(ship.gameObject(), Cached(enemies_, "enemies"),
+                                     Cached(bullets_, "BulletPool"), seen_, engine().time().deltaTime);
     view.width = ship.width;
     view.height = ship.height;
     if (const GameObject* pool = Cached(pool_, "ObjectPool")) view.AddPickups(pool->children());
@@ -142,8 +150,11 @@ void Autopilot::Steer(PlaneController& ship, Vector2 target) {
     if (Read(engine().prefs(), PrefKeys::Move) == 1) {
         // Touch steering moves the ship by the finger's travel: grip in the middle of the screen, clear of
         // the controls, and grip again when the finger strays too far.
-        const Vector2 grip = cam->ScreenToWorldPoint({engine().screen().width / 2.0f, engine().screen().height * 0.45f, 0}).xy();
-        if (!dragging_ || !held_ || Vector2::Distance(anchorFinger_ + (target - anchorShip_), grip) > kReanchor * ship.width) {
+        const Vector2 grip =
+            cam->ScreenToWorldPoint({engine().screen().width / 2.0f, engine().screen().height * 0.45f, 0})
+                .xy();
+        if (!dragging_ || !held_ ||
+            Vector2::Distance(anchorFinger_ + (target - anchorShip_), grip) > kReanchor * ship.width) {
             if (held_) {
                 Release();
                 return;
@@ -187,7 +198,9 @@ bool Autopilot::Tap(const std::string& operation) {
     return true;
 }
 
-void Autopilot::Queue(Input::EventKind kind, Vector2 screen) { pending_.push_back({kind, screen}); }
+void Autopilot::Queue(Input::EventKind kind, Vector2 screen) {
+    pending_.push_back({kind, screen});
+}
 
 void Autopilot::Release() {
     if (held_ && pending_.empty()) Queue(Input::EventKind::Up, at_);

@@ -27,11 +27,13 @@ class PlaneController;
 class UIManager;
 
 class Autopilot : public Component {
-public:
-    static constexpr double kIdleSeconds = 30;    ///< real seconds on the main menu before the demo
-    static constexpr double kDemoSeconds = 45;    ///< game seconds one demo plays
-    static constexpr double kMenuPause = 1.0;     ///< real seconds a finished screen is shown before the next tap
-    static constexpr float kReanchor = 0.3f;      ///< touch steering re-grips when the finger strays this far (share of the width)
+  public:
+    static constexpr double kIdleSeconds = 30;  ///< real seconds on the main menu before the demo
+    static constexpr double kDemoSeconds = 45;  ///< game seconds one demo plays
+    static constexpr double kMenuPause =
+        1.0;  ///< real seconds a finished screen is shown before the next tap
+    static constexpr float kReanchor =
+        0.3f;  ///< touch steering re-grips when the finger strays this far (share of the width)
 
     struct Settings {
         bool autoplay = false;
@@ -46,7 +48,7 @@ public:
     bool demoRunning() const { return demo_; }
     void Update() override;
 
-private:
+  private:
     enum class Screen { None, Menu, Playing, Paused, GameOver, Won };
     Screen Showing(const UIManager& ui) const;
     void OnScreen(Screen screen, UIManager& ui);
@@ -67,7 +69,7 @@ private:
     bool held_ = false;                 // what the pilot last made the pointer do
     Vector2 at_{};
     Vector2 target_{};
-    bool dragging_ = false;             // touch steering: the anchors below are set
+    bool dragging_ = false;  // touch steering: the anchors below are set
     Vector2 anchorFinger_{}, anchorShip_{};
     Screen shown_ = Screen::None;
     double shownSince_ = 0;

@@ -16,13 +16,13 @@ namespace sky {
 namespace {
 constexpr int kColumns = 15;
 constexpr float kRows[] = {0.3f, 0.0f, 1.0f, 1.8f};  // heights above the lowest reachable place
-constexpr float kChaseWeight = 0.35f;           // cost per world unit away from the enemy above
-constexpr float kTravelWeight = 0.05f;          // cost per world unit of travel
-constexpr float kKeepBonus = 0.1f;              // staying with last frame's choice avoids dithering
+constexpr float kChaseWeight = 0.35f;                // cost per world unit away from the enemy above
+constexpr float kTravelWeight = 0.05f;               // cost per world unit of travel
+constexpr float kKeepBonus = 0.1f;                   // staying with last frame's choice avoids dithering
 constexpr float kBeamHalfWidth = 0.45f;
-constexpr float kArcReach = 3.0f;               // world units below an arc kept clear
-constexpr float kPickupReach = 2.5f;            // world units above the ship worth waiting under for a pickup
-constexpr float kPickupWeight = 0.8f;           // cost saved by a pickup right there
+constexpr float kArcReach = 3.0f;      // world units below an arc kept clear
+constexpr float kPickupReach = 2.5f;   // world units above the ship worth waiting under for a pickup
+constexpr float kPickupWeight = 0.8f;  // cost saved by a pickup right there
 
 // How close a mover comes to `p` within the look-ahead, scored: close and soon is worst.
 float PathDanger(const PilotView::Mover& m, Vector2 p, float radius, float weight) {
@@ -36,7 +36,8 @@ float PathDanger(const PilotView::Mover& m, Vector2 p, float radius, float weigh
 }
 
 float BoxDanger(const PilotView::Box& b, Vector2 p) {
-    const float dx = std::abs(p.x - b.center.x) - b.halfSize.x, dy = std::abs(p.y - b.center.y) - b.halfSize.y;
+    const float dx = std::abs(p.x - b.center.x) - b.halfSize.x,
+                dy = std::abs(p.y - b.center.y) - b.halfSize.y;
     const float gap = std::max(dx, dy);
     return gap < 0.6f ? 20 * (0.6f - gap) : 0;
 }
@@ -66,17 +67,20 @@ Vector2 PilotPlan::Choose(const PilotView& v, Vector2 previous) {
             break;
         }
     }
-    const float left = std::max(v.reachMin.x, 0.3f - v.width / 2), right = std::min(v.reachMax.x, v.width / 2 - 0.3f);
+    const float left = std::max(v.reachMin.x, 0.3f - v.width / 2),
+                right = std::min(v.reachMax.x, v.width / 2 - 0.3f);
     Vector2 choice = previous;
     float choiceCost = Danger(v, previous) + kChaseWeight * std::abs(previous.x - chaseX) - kKeepBonus;
     for (float row : kRows) {
         for (int i = 0; i < kColumns; ++i) {
-            const Vector2 p{left + (right - left) * static_cast<float>(i) / (kColumns - 1), v.reachMin.y + row};
+            const Vector2 p{left + (right - left) * static_cast<float>(i) / (kColumns - 1),
+                            v.reachMin.y + row};
             const Vector2 mid = (p + v.ship) * 0.5f;
             float cost = Danger(v, p) + 0.5f * Danger(v, mid) + kChaseWeight * std::abs(p.x - chaseX) +
                          kTravelWeight * Vector2::Distance(p, v.ship);
             for (const Vector2& item : v.pickups) {
-                if (std::abs(item.x - p.x) < 0.5f && item.y > p.y - 0.3f && item.y < p.y + kPickupReach) cost -= kPickupWeight;
+                if (std::abs(item.x - p.x) < 0.5f && item.y > p.y - 0.3f && item.y < p.y + kPickupReach)
+                    cost -= kPickupWeight;
             }
             if (cost < choiceCost) choiceCost = cost, choice = p;
         }
@@ -115,7 +119,8 @@ PilotView PilotView::Look(const GameObject& ship, const GameObject* enemies, con
             // A beam hangs straight down from its muzzle while it charges or shines.
             const bool charging = b->theAnimator && b->theAnimator->GetBool("startLaser");
             if (b->laserOn || charging) {
-                v.hazards.push_back({{top.x, top.y - b->maxLaserSize / 2}, {kBeamHalfWidth, b->maxLaserSize / 2}});
+                v.hazards.push_back(
+                    {{top.x, top.y - b->maxLaserSize / 2}, {kBeamHalfWidth, b->maxLaserSize / 2}});
             }
         }
     }

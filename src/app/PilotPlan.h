@@ -24,10 +24,10 @@ struct PilotView {
     Vector2 ship{};
     float width = 5.625f, height = 10;
     Vector2 reachMin{-2.5f, -3.8f}, reachMax{2.5f, 4};  ///< where the steering can put the ship
-    std::vector<Mover> enemies;    ///< enemies and boss parts that can be shot
-    std::vector<Mover> shots;      ///< enemy bullets
-    std::vector<Box> hazards;      ///< electric arcs and enemy beams (charging or on)
-    std::vector<Vector2> pickups;  ///< coins and power-ups falling within reach
+    std::vector<Mover> enemies;                         ///< enemies and boss parts that can be shot
+    std::vector<Mover> shots;                           ///< enemy bullets
+    std::vector<Box> hazards;                           ///< electric arcs and enemy beams (charging or on)
+    std::vector<Vector2> pickups;                       ///< coins and power-ups falling within reach
 
     /// Where each enemy was a frame ago (by object id), to tell how it moves.
     using Sightings = std::unordered_map<std::uint64_t, Vector2>;
@@ -41,10 +41,10 @@ struct PilotView {
 };
 
 class PilotPlan {
-public:
-    static constexpr float kLookAhead = 0.8f;        ///< seconds of bullet flight considered
-    static constexpr float kShipRadius = 0.55f;      ///< clearance kept from a bullet's path
-    static constexpr float kRamRadius = 1.0f;        ///< clearance kept from an enemy's path
+  public:
+    static constexpr float kLookAhead = 0.8f;    ///< seconds of bullet flight considered
+    static constexpr float kShipRadius = 0.55f;  ///< clearance kept from a bullet's path
+    static constexpr float kRamRadius = 1.0f;    ///< clearance kept from an enemy's path
 
     /// The place to steer to, given the place chosen last frame (it is kept unless another is better).
     static Vector2 Choose(const PilotView& view, Vector2 previous);

@@ -70,7 +70,9 @@ void BossController::OnEnable() {
     }
     savePos = (speedMove > 0 && !path.empty()) ? path[0] : kStayPoint;
     transform().SetPosition({0, height / 2 + kEntryMargin, 0});
-    engine().tweens().Move(transform(), savePos, kEntryDuration).SetEase(Ease::Linear).OnComplete([this] { ActiveBoss(); });
+    engine().tweens().Move(transform(), savePos, kEntryDuration).SetEase(Ease::Linear).OnComplete([this] {
+        ActiveBoss();
+    });
 }
 
 void BossController::ActiveBoss() {
@@ -78,11 +80,18 @@ void BossController::ActiveBoss() {
         StartCoroutine(ChildCanMove());
         return;
     }
-    engine().tweens().Path(transform(), path, speedMove, PathType::Linear, PathMode::Full3D, EnemyController::kPathResolution)
-        .SetLoops(-1).SetEase(Ease::Linear);
+    engine()
+        .tweens()
+        .Path(transform(), path, speedMove, PathType::Linear, PathMode::Full3D,
+              EnemyController::kPathResolution)
+        .SetLoops(-1)
+        .SetEase(Ease::Linear);
     if (isRotate) {
-        engine().tweens().Rotate(transform(), transform().rotation() + 360, speedRotate, RotateMode::FastBeyond360)
-            .SetEase(Ease::Linear).SetLoops(-1);
+        engine()
+            .tweens()
+            .Rotate(transform(), transform().rotation() + 360, speedRotate, RotateMode::FastBeyond360)
+            .SetEase(Ease::Linear)
+            .SetLoops(-1);
     }
 }
 
@@ -136,15 +145,18 @@ void BossController::Die() {
     // Hits of the same step after the fatal one find the boss already gone.
     if (!isActiveAndEnabled()) return;
     if (item && LastBossAlive()) {
-        GameObject& reward = ObjectBuilder::Instantiate(engine(), {.prefab = item, .position = ExplosionPos()});
+        GameObject& reward =
+            ObjectBuilder::Instantiate(engine(), {.prefab = item, .position = ExplosionPos()});
         const auto* kind = reward.GetComponent<Item>();
         if (kind && kind->id == kLargeCoin) Drops::Push(engine(), reward, kForceXMin, kForceXMax);
     }
     if (explosion) {
-        engine().pool().Spawn({.prefab = explosion, .parent = gameObject().parent(), .position = ExplosionPos()});
+        engine().pool().Spawn(
+            {.prefab = explosion, .parent = gameObject().parent(), .position = ExplosionPos()});
     }
     for (int i = 0; i < countCoin; ++i) {
-        GameObject& c = engine().pool().Spawn({.prefab = coin, .parent = objectPool, .position = ExplosionPos()});
+        GameObject& c =
+            engine().pool().Spawn({.prefab = coin, .parent = objectPool, .position = ExplosionPos()});
         Drops::Push(engine(), c, kForceXMin, kForceXMax);
     }
     engine().pool().Recycle(gameObject());

@@ -16,14 +16,14 @@ class GenEnemy;
 struct Template;
 
 class BossController : public Component {
-public:
-    static constexpr float kEntryDuration = 2.5f;   ///< s from above the top edge to the entry target
-    static constexpr float kEntryMargin = 0.5f;     ///< world units above the top edge where it appears
+  public:
+    static constexpr float kEntryDuration = 2.5f;      ///< s from above the top edge to the entry target
+    static constexpr float kEntryMargin = 0.5f;        ///< world units above the top edge where it appears
     static constexpr Vector3 kStayPoint{0, 4.25f, 0};  ///< entry target of a moving boss without laps
-    static constexpr float kPartDelay = 0.1f;       ///< s between the starts of two parts
-    static constexpr float kPartLap = 10.0f;        ///< s per lap of a part along the path
+    static constexpr float kPartDelay = 0.1f;          ///< s between the starts of two parts
+    static constexpr float kPartLap = 10.0f;           ///< s per lap of a part along the path
     static constexpr float kGrowthPerTenLevels = 0.25f;
-    static constexpr int kLargeCoin = 4;            ///< Item.id of the large coin, the one reward that is pushed
+    static constexpr int kLargeCoin = 4;  ///< Item.id of the large coin, the one reward that is pushed
 
     int point = 0;
     float maxHp = 1;
@@ -55,7 +55,7 @@ public:
     /// Hit points of a life at a 0-based level, from the base `maxHp` and the growth step `step`.
     static float StartHp(float maxHp, float step, int level);
 
-private:
+  private:
     Routine ChildCanMove();
     bool Laps() const { return isMove && speedMove > 0; }
     bool LastBossAlive() const;

@@ -1,8 +1,7 @@
 #include "enemies/Data.h"
 
-#include <set>
-
 #include <nlohmann/json.hpp>
+#include <set>
 
 #include "platform/ContentError.h"
 #include "platform/Engine.h"
@@ -14,7 +13,7 @@ const std::set<std::string> kFields = {"idEnemy",   "count",    "isQueue", "time
                                        "speedMove", "typePath", "path",    "note"};
 
 class RecordReader {
-public:
+  public:
     RecordReader(const nlohmann::json& record, const std::string& file, int index)
         : r_(record), file_(file), where_(Data::RecordName(index)) {}
 
@@ -55,7 +54,7 @@ public:
         }
     }
 
-private:
+  private:
     const nlohmann::json& r_;
     const std::string& file_;
     std::string where_;
@@ -64,12 +63,12 @@ private:
 EnemyInfo ReadRecord(const nlohmann::json& record, const std::string& file, int index) {
     RecordReader r(record, file, index);
     r.CheckKeys();
-    EnemyInfo e(r.Int("idEnemy", 0, 1000), r.Int("count", 0, 1000), r.Bool("isQueue"), r.Seconds("timeDelay", true),
-                r.Seconds("speedMove", false), r.Int("typePath", 0, Data::kPlacementModes - 1),
-                r.Int("path", -1, Data::kPaths - 1));
+    EnemyInfo e(r.Int("idEnemy", 0, 1000), r.Int("count", 0, 1000), r.Bool("isQueue"),
+                r.Seconds("timeDelay", true), r.Seconds("speedMove", false),
+                r.Int("typePath", 0, Data::kPlacementModes - 1), r.Int("path", -1, Data::kPaths - 1));
     // Modes 1…5 mirror or shift the points of a path: without one they have nothing to place.
-    if (e.path < 0 && e.typePath != 0) r.Fail("path", "-1 (no path) only works with placement mode 0, not " +
-                                                          std::to_string(e.typePath));
+    if (e.path < 0 && e.typePath != 0)
+        r.Fail("path", "-1 (no path) only works with placement mode 0, not " + std::to_string(e.typePath));
     // The slot formula needs at least two rows of four.
     if (e.isQueue && e.count < Data::kMinFormation) {
         r.Fail("count", "a formation wave needs at least " + std::to_string(Data::kMinFormation) +
@@ -80,6 +79,7 @@ EnemyInfo ReadRecord(const nlohmann::json& record, const std::string& file, int 
 }  // namespace
 
 std::string Data::RecordName(int index) {
+    if (index >= kMinRecords) return "list[" + std::to_string(index) + "] (beyond the 50 levels, unused)";
     bool right = index < kLevels;
     return "list[" + std::to_string(index) + "] (" + (right ? "right" : "left") + " spawner, level " +
            std::to_string((right ? index : index - kLevels) + 1) + ")";
@@ -99,11 +99,13 @@ Data Data::Parse(const nlohmann::json& doc, const std::string& file) {
     const auto& records = doc["list"];
     if (records.size() < static_cast<size_t>(kMinRecords)) {
         throw ContentError(file, "", "list",
-                           "holds " + std::to_string(records.size()) + " records; " + std::to_string(kLevels) +
-                               " levels need " + std::to_string(kMinRecords) + " (right 0…49, left 50…99)");
+                           "holds " + std::to_string(records.size()) + " records; " +
+                               std::to_string(kLevels) + " levels need " + std::to_string(kMinRecords) +
+                               " (right 0…49, left 50…99)");
     }
     Data data;
-    for (size_t i = 0; i < records.size(); ++i) data.list.push_back(ReadRecord(records[i], file, static_cast<int>(i)));
+    for (size_t i = 0; i < records.size(); ++i)
+        data.list.push_back(ReadRecord(records[i], file, static_cast<int>(i)));
     return data;
 }
 

@@ -7,10 +7,9 @@
 //
 // Reading checks every record; a bad one throws ContentError naming the record and the field.
 
+#include <nlohmann/json_fwd.hpp>
 #include <string>
 #include <vector>
-
-#include <nlohmann/json_fwd.hpp>
 
 #include "enemies/EnemyInfo.h"
 
@@ -19,9 +18,9 @@ namespace sky {
 class Engine;
 
 class Data {
-public:
+  public:
     static constexpr const char* kFile = "data.json";
-    static constexpr int kLevels = 50;        ///< Classic levels, one record per spawner each
+    static constexpr int kLevels = 50;  ///< Classic levels, one record per spawner each
     static constexpr int kMinRecords = 2 * kLevels;
     static constexpr int kPlacementModes = 6;  ///< typePath 0…5
     static constexpr int kPaths = 16;          ///< path 0…15

@@ -4,9 +4,13 @@
 
 namespace sky {
 
-int DataEnemy_Left::firstRecord() const { return Data::kLevels; }
+int DataEnemy_Left::firstRecord() const {
+    return Data::kLevels;
+}
 
-void DataEnemy::Awake() { Fill(firstRecord()); }
+void DataEnemy::Awake() {
+    Fill(firstRecord());
+}
 
 void DataEnemy::Fill(int first) {
     Data data = Data::Load(engine());

@@ -9,7 +9,7 @@
 namespace sky {
 
 class DataEnemy : public Component {
-public:
+  public:
     std::vector<int> idEnemy;
     std::vector<int> count;
     std::vector<bool> isQueue;
@@ -23,18 +23,18 @@ public:
 
     void Awake() override;
 
-protected:
+  protected:
     /// Appends records [first, first + levels) of the stored table "data" to the seven lists.
     void Fill(int first);
 };
 
 class DataEnemy_Right : public DataEnemy {
-public:
+  public:
     int firstRecord() const override { return 0; }
 };
 
 class DataEnemy_Left : public DataEnemy {
-public:
+  public:
     int firstRecord() const override;
 };
 

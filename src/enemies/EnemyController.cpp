@@ -46,11 +46,13 @@ EnemyController::EnemyController() {
 void EnemyController::Load(ContentReader& r) {
     r.Read("spriteEnemy", spriteEnemy);
     for (const auto& s : spriteEnemy) {
-        if (!r.engine().resources().Exists("sprites/" + s + ".svg")) r.Fail("spriteEnemy", "no sprite '" + s + "'");
+        if (!r.engine().resources().Exists("sprites/" + s + ".svg"))
+            r.Fail("spriteEnemy", "no sprite '" + s + "'");
     }
     r.Read("point", point, {.min = 0});
     r.Read("canMove", canMove);
-    r.ReadEnum("typePath", typePath, {{"none", TypePath::none}, {"line", TypePath::line}, {"path", TypePath::path}});
+    r.ReadEnum("typePath", typePath,
+               {{"none", TypePath::none}, {"line", TypePath::line}, {"path", TypePath::path}});
     r.Read("maxHp", maxHp, {.min = 0});
     r.Read("_Hp", _Hp, {.min = 0});
     r.Read("isChildOfBoss", isChildOfBoss);
@@ -63,7 +65,8 @@ void EnemyController::Load(ContentReader& r) {
     r.ReadTemplates("Item", Item);
     r.Read("IsMeteor", IsMeteor);
     r.ReadRef("MeteorImg", MeteorImg);
-    if (!Item.empty() && Item.size() != kDropItems) r.Fail("Item", "the drop table needs eight templates, or none");
+    if (!Item.empty() && Item.size() != kDropItems)
+        r.Fail("Item", "the drop table needs eight templates, or none");
     if (countCoin > 0 && !coin) r.Fail("coin", "is needed to throw countCoin coins");
     if (IsMeteor && spriteEnemy.size() < 3) r.Fail("spriteEnemy", "a meteor picks one of three pictures");
     if (IsMeteor) r.Require("MeteorImg");
@@ -82,7 +85,8 @@ void EnemyController::Awake() {
 
 void EnemyController::OnEnable() {
     listPath.clear();
-    if (IsMeteor && MeteorImg) Drops::SetSprite(*MeteorImg, spriteEnemy[static_cast<size_t>(engine().random().Range(0, 3))]);
+    if (IsMeteor && MeteorImg)
+        Drops::SetSprite(*MeteorImg, spriteEnemy[static_cast<size_t>(engine().random().Range(0, 3))]);
     if (MeteorImg) SpinMeteor();
     if (isChildOfBoss) {
         ActivateBossPart();
@@ -90,8 +94,11 @@ void EnemyController::OnEnable() {
         ActivateWaveEnemy();
     }
     if (isRotate) {
-        engine().tweens().Rotate(transform(), transform().rotation() + 360, speedRotate, RotateMode::FastBeyond360)
-            .SetEase(Ease::Linear).SetLoops(-1);
+        engine()
+            .tweens()
+            .Rotate(transform(), transform().rotation() + 360, speedRotate, RotateMode::FastBeyond360)
+            .SetEase(Ease::Linear)
+            .SetLoops(-1);
     }
     if (canMove && typePath != TypePath::none && genEnemy) Move(genEnemy->speedMove);
 }
@@ -101,8 +108,11 @@ void EnemyController::SpinMeteor() {
     engine().tweens().Kill(img);
     const float turn = engine().random().Range(0, 2) == 0 ? 360.0f : -360.0f;
     const float seconds = static_cast<float>(engine().random().Range(5, 9));
-    engine().tweens().LocalRotate(img, img.localRotation + turn, seconds, RotateMode::FastBeyond360)
-        .SetEase(Ease::Linear).SetLoops(-1);
+    engine()
+        .tweens()
+        .LocalRotate(img, img.localRotation + turn, seconds, RotateMode::FastBeyond360)
+        .SetEase(Ease::Linear)
+        .SetLoops(-1);
 }
 
 void EnemyController::ActivateWaveEnemy() {
@@ -138,22 +148,32 @@ void EnemyController::ActivateBossPart() {
     for (ShotController* s : shots) s->StartShotRoutine();
 }
 
-void EnemyController::OnDisable() { engine().tweens().Kill(transform()); }
+void EnemyController::OnDisable() {
+    engine().tweens().Kill(transform());
+}
 
 // --- movement ---------------------------------------------------------------------------------------
 
 void EnemyController::Move(float d) {
     switch (typePath) {
         case TypePath::line:
-            engine().tweens().MoveY(transform(), -height / 2 - kExitMargin, d)
-                .SetEase(Ease::Linear).OnComplete([this] { EnemyDie(); });
+            engine()
+                .tweens()
+                .MoveY(transform(), -height / 2 - kExitMargin, d)
+                .SetEase(Ease::Linear)
+                .OnComplete([this] { EnemyDie(); });
             break;
-        case TypePath::path: FlyPath(d); break;
-        default: break;
+        case TypePath::path:
+            FlyPath(d);
+            break;
+        default:
+            break;
     }
 }
 
-bool EnemyController::Formation() const { return genEnemy && genEnemy->isQueue; }
+bool EnemyController::Formation() const {
+    return genEnemy && genEnemy->isQueue;
+}
 
 void EnemyController::FlyPath(float d) {
     if (!isChildOfBoss && genEnemy) {
@@ -164,9 +184,11 @@ void EnemyController::FlyPath(float d) {
         genEnemy->ClearListPath();
     }
     if (listPath.empty()) return;  // the wave check forbids path fliers without a path
-    Tween& t = engine().tweens()
+    Tween& t = engine()
+                   .tweens()
                    .Path(transform(), listPath, d, PathType::CatmullRom, PathMode::TopDown2D, kPathResolution)
-                   .SetEase(Ease::Linear).SetLookAt(kLookAhead);
+                   .SetEase(Ease::Linear)
+                   .SetLookAt(kLookAhead);
     // While a boss lives the fliers circle their paths instead of leaving.
     if (engine().FindObjectOfType<BossController>()) {
         t.SetLoops(-1);
@@ -180,7 +202,8 @@ void EnemyController::FlyPath(float d) {
 Vector3 EnemyController::SlotPosition(int index, int row, float w, float h) {
     // Four columns across the screen 0.5 in from the edges, rows one unit apart from the top.
     const float spacing = (w - 1) / static_cast<float>(row - 1);
-    return {spacing * static_cast<float>(index % row) + 0.5f - w / 2, h / 2 - static_cast<float>(index / row + 1), 0};
+    return {spacing * static_cast<float>(index % row) + 0.5f - w / 2,
+            h / 2 - static_cast<float>(index / row + 1), 0};
 }
 
 void EnemyController::ToLine() {
@@ -206,10 +229,13 @@ std::vector<Vector3> EnemyController::DivePoints(Vector3 p, float h) {
 
 Routine EnemyController::Falling() {
     co_await WaitSeconds(kSlotWait);
-    engine().tweens()
+    engine()
+        .tweens()
         .Path(transform(), DivePoints(transform().position(), height), kDiveDuration, PathType::CatmullRom,
               PathMode::TopDown2D, kPathResolution)
-        .SetEase(Ease::Linear).SetLookAt(kLookAhead).OnComplete([this] { EnemyDie(); });
+        .SetEase(Ease::Linear)
+        .SetLookAt(kLookAhead)
+        .OnComplete([this] { EnemyDie(); });
 }
 
 float EnemyController::TinhGoc(Vector3 vec2, Vector3 vec1) {
@@ -237,7 +263,8 @@ void EnemyController::OnTriggerEnter2D(Collider2D& other) {
     BulletPool::Release(bullet);
     // A bullet reading the origin was already back in its pool: it does nothing.
     if (at.Length() < 1e-5f) return;
-    if (explosionBulletPlayer) engine().pool().Spawn({.prefab = explosionBulletPlayer, .parent = objectPool, .position = at});
+    if (explosionBulletPlayer)
+        engine().pool().Spawn({.prefab = explosionBulletPlayer, .parent = objectPool, .position = at});
     HitEnemy(power);
 }
 
@@ -276,7 +303,8 @@ int EnemyController::DropFor(int draw) {
 void EnemyController::DropItem(Vector3 at) {
     const int i = DropFor(engine().random().Range(0, 100));
     if (i < 0 || static_cast<size_t>(i) >= Item.size() || !Item[static_cast<size_t>(i)]) return;
-    GameObject& item = engine().pool().Spawn({.prefab = Item[static_cast<size_t>(i)], .parent = objectPool, .position = at});
+    GameObject& item =
+        engine().pool().Spawn({.prefab = Item[static_cast<size_t>(i)], .parent = objectPool, .position = at});
     Drops::Push(engine(), item, kDropForceXMin, kDropForceXMax);
 }
 

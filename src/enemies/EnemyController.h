@@ -20,14 +20,14 @@ struct Template;
 enum class TypePath { none = 0, line = 1, path = 2 };
 
 class EnemyController : public Component {
-public:
-    static constexpr float kExitMargin = 0.5f;       ///< world units below the bottom edge where flights end
-    static constexpr float kSlotFlight = 1.0f;       ///< s to fly to the formation slot
-    static constexpr float kSlotWait = 2.5f;         ///< s in the slot before the dive
-    static constexpr float kDiveDuration = 2.0f;     ///< s of the dive
-    static constexpr float kLookAhead = 0.001f;      ///< path orientation look-ahead (fraction of the path)
-    static constexpr int kPathResolution = 10;       ///< subdivisions per path segment
-    static constexpr float kTurnDuration = 0.1f;     ///< s of OnReachWayPoint's turn
+  public:
+    static constexpr float kExitMargin = 0.5f;    ///< world units below the bottom edge where flights end
+    static constexpr float kSlotFlight = 1.0f;    ///< s to fly to the formation slot
+    static constexpr float kSlotWait = 2.5f;      ///< s in the slot before the dive
+    static constexpr float kDiveDuration = 2.0f;  ///< s of the dive
+    static constexpr float kLookAhead = 0.001f;   ///< path orientation look-ahead (fraction of the path)
+    static constexpr int kPathResolution = 10;    ///< subdivisions per path segment
+    static constexpr float kTurnDuration = 0.1f;  ///< s of OnReachWayPoint's turn
     static constexpr int kDropItems = 8;
 
     std::vector<std::string> spriteEnemy;
@@ -81,7 +81,7 @@ public:
     /// The local position the part had in its template (the boss puts it back there).
     Vector3 templatePosition() const { return templatePosition_; }
 
-private:
+  private:
     void SpinMeteor();
     void ActivateWaveEnemy();
     void ActivateBossPart();

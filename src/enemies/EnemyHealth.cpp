@@ -6,11 +6,17 @@
 
 namespace sky {
 
-EnemyHealth::EnemyHealth() { ExposeFloat("giveDamage", [this](float dmg) { giveDamage(dmg); }); }
+EnemyHealth::EnemyHealth() {
+    ExposeFloat("giveDamage", [this](float dmg) { giveDamage(dmg); });
+}
 
-void EnemyHealth::Load(ContentReader& reader) { reader.ReadTemplate("explosionFabs", explosionFabs); }
+void EnemyHealth::Load(ContentReader& reader) {
+    reader.ReadTemplate("explosionFabs", explosionFabs);
+}
 
-void EnemyHealth::Start() { healthBar = gameObject().childCount() > 0 ? gameObject().GetChild(0) : nullptr; }
+void EnemyHealth::Start() {
+    healthBar = gameObject().childCount() > 0 ? gameObject().GetChild(0) : nullptr;
+}
 
 void EnemyHealth::giveDamage(float dmg) {
     if (!healthBar) return;
@@ -21,7 +27,8 @@ void EnemyHealth::giveDamage(float dmg) {
         return;
     }
     gameObject().SetActive(false);
-    if (explosionFabs) ObjectBuilder::Instantiate(engine(), {.prefab = explosionFabs, .position = transform().position()});
+    if (explosionFabs)
+        ObjectBuilder::Instantiate(engine(), {.prefab = explosionFabs, .position = transform().position()});
     scale = {1, scale.y, 0};
 }
 

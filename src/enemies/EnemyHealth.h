@@ -9,7 +9,7 @@ namespace sky {
 struct Template;
 
 class EnemyHealth : public Component {
-public:
+  public:
     float Health = 50;
     const Template* explosionFabs = nullptr;
     GameObject* healthBar = nullptr;

@@ -9,10 +9,13 @@
 namespace sky {
 
 void EnemySnapshot::Awake() {
-    engine().AddSnapshotWriter("enemies", [this](nlohmann::json& s) { Write(s); }, this);
+    engine().AddSnapshotWriter(
+        "enemies", [this](nlohmann::json& s) { Write(s); }, this);
 }
 
-void EnemySnapshot::OnDestroy() { engine().RemoveSnapshotWriters(this); }
+void EnemySnapshot::OnDestroy() {
+    engine().RemoveSnapshotWriters(this);
+}
 
 void EnemySnapshot::Write(nlohmann::json& s) const {
     // Merged into the objects the run controller writes for the spawners.

@@ -11,11 +11,11 @@
 namespace sky {
 
 class EnemySnapshot : public Component {
-public:
+  public:
     void Awake() override;
     void OnDestroy() override;
 
-private:
+  private:
     void Write(nlohmann::json& s) const;
 };
 

@@ -5,6 +5,8 @@
 
 namespace sky {
 
-void ExplosionBoss::DestroyParentObject() { engine().pool().Recycle(gameObject()); }
+void ExplosionBoss::DestroyParentObject() {
+    engine().pool().Recycle(gameObject());
+}
 
 }  // namespace sky

@@ -6,8 +6,10 @@
 namespace sky {
 
 class ExplosionBoss : public Component {
-public:
-    ExplosionBoss() { Expose("DestroyParentObject", [this] { DestroyParentObject(); }); }
+  public:
+    ExplosionBoss() {
+        Expose("DestroyParentObject", [this] { DestroyParentObject(); });
+    }
     void DestroyParentObject();
 };
 

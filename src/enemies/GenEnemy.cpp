@@ -49,9 +49,13 @@ void GenEnemy::OnEnable() {
     Invoke("CallSetupEnemy", kStartDelay);
 }
 
-void GenEnemy::OnDisable() { CancelInvoke("CallSetupEnemy"); }
+void GenEnemy::OnDisable() {
+    CancelInvoke("CallSetupEnemy");
+}
 
-bool GenEnemy::isRight() const { return transform().position().x > 0; }
+bool GenEnemy::isRight() const {
+    return transform().position().x > 0;
+}
 
 void GenEnemy::CallSetupEnemy() {
     // A spawner switched off runs no routine (a start by name must not revive it).
@@ -68,7 +72,9 @@ void GenEnemy::CallSetupEnemy() {
     }
 }
 
-void GenEnemy::ClearListPath() { listPath.clear(); }
+void GenEnemy::ClearListPath() {
+    listPath.clear();
+}
 
 void GenEnemy::DestroyAllChildren() {
     StopAllCoroutines();
@@ -81,7 +87,8 @@ void GenEnemy::DestroyAllChildren() {
 Routine GenEnemy::SetupEnemy() {
     for (;;) {
         // Both spawners play the same level.
-        co_await WaitUntil([this] { return genEnemys.size() < 2 || genEnemys[0]->level == genEnemys[1]->level; });
+        co_await WaitUntil(
+            [this] { return genEnemys.size() < 2 || genEnemys[0]->level == genEnemys[1]->level; });
         if (!StartLevel()) co_return;
         co_await WaitSeconds(kLevelStartPause);
         if (Manager::Instance && Manager::Instance->isEndGame) co_return;
@@ -135,7 +142,8 @@ void GenEnemy::ReleaseEnemy() {
     if (mode == 0 && p < 0) {
         at = {engine().random().Range(0.5f - width / 2, width / 2 - 0.5f), height / 2 + 0.5f, 0};
     } else {
-        auto points = PlacePoints(path->listPath[static_cast<size_t>(p)], mode, isRight(), n, data->count[k], width);
+        auto points =
+            PlacePoints(path->listPath[static_cast<size_t>(p)], mode, isRight(), n, data->count[k], width);
         if (!points) return;  // an unknown mode releases nothing
         listPath.insert(listPath.end(), points->begin(), points->end());
     }
@@ -143,8 +151,8 @@ void GenEnemy::ReleaseEnemy() {
     --count;
 }
 
-std::optional<std::vector<Vector3>> GenEnemy::PlacePoints(const std::vector<Vector3>& P, int mode, bool right, int n,
-                                                          int recordCount, float w) {
+std::optional<std::vector<Vector3>> GenEnemy::PlacePoints(const std::vector<Vector3>& P, int mode, bool right,
+                                                          int n, int recordCount, float w) {
     if (mode < 0 || mode > 5) return std::nullopt;
     // Mode 5 fans the wave out between the path's start and the right edge.
     const float fan = (mode == 5 && !P.empty()) ? (w / 2 - P[0].x) / static_cast<float>(recordCount) * n : 0;
@@ -153,12 +161,24 @@ std::optional<std::vector<Vector3>> GenEnemy::PlacePoints(const std::vector<Vect
     out.reserve(P.size());
     for (const Vector3& p : P) {
         switch (mode) {
-            case 0: out.push_back({p.x, p.y, 0}); break;
-            case 1: out.push_back({right ? p.x : -p.x, p.y - drop, 0}); break;
-            case 2: out.push_back({right ? p.x : -p.x, p.y, 0}); break;
-            case 3: out.push_back({p.x, right ? p.y : -p.y, 0}); break;
-            case 4: out.push_back({right ? p.x : -p.x, right ? p.y : -p.y, 0}); break;
-            default: out.push_back({p.x + fan, p.y, 0}); break;
+            case 0:
+                out.push_back({p.x, p.y, 0});
+                break;
+            case 1:
+                out.push_back({right ? p.x : -p.x, p.y - drop, 0});
+                break;
+            case 2:
+                out.push_back({right ? p.x : -p.x, p.y, 0});
+                break;
+            case 3:
+                out.push_back({p.x, right ? p.y : -p.y, 0});
+                break;
+            case 4:
+                out.push_back({right ? p.x : -p.x, right ? p.y : -p.y, 0});
+                break;
+            default:
+                out.push_back({p.x + fan, p.y, 0});
+                break;
         }
     }
     return out;
@@ -181,7 +201,8 @@ Routine GenEnemy::SetupEnemy2() {
         const float x = isRight() ? engine().random().Range(0.5f - width / 2, 0.0f)
                                   : engine().random().Range(0.0f, width / 2 - 0.5f);
         speedMove = FreestyleSpeed(engine().time().time - t0);
-        engine().pool().Spawn({.prefab = prefab, .parent = &gameObject(), .position = {x, height / 2 + 0.5f, 0}});
+        engine().pool().Spawn(
+            {.prefab = prefab, .parent = &gameObject(), .position = {x, height / 2 + 0.5f, 0}});
         co_await WaitSeconds(kFreestyleInterval);
     }
 }

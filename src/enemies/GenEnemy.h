@@ -18,7 +18,7 @@ class Path;
 struct Template;
 
 class GenEnemy : public Component {
-public:
+  public:
     static constexpr float kStartDelay = 1.0f;       ///< s after activation before the routine starts
     static constexpr float kLevelStartPause = 0.5f;  ///< s between the level banner and the first release
     static constexpr float kFreestyleInterval = 2.0f;
@@ -59,14 +59,14 @@ public:
     /// The points an enemy of a placement mode flies, from path `P`: `right` side spawner, `n` enemies
     /// released before it in this level, `recordCount` the record's count, `w` the world width. Nothing
     /// for an unknown mode.
-    static std::optional<std::vector<Vector3>> PlacePoints(const std::vector<Vector3>& P, int mode, bool right,
-                                                           int n, int recordCount, float w);
+    static std::optional<std::vector<Vector3>> PlacePoints(const std::vector<Vector3>& P, int mode,
+                                                           bool right, int n, int recordCount, float w);
     /// Freestyle descent time after `elapsed` seconds of the endless routine.
     static float FreestyleSpeed(double elapsed);
 
     bool isRight() const;
 
-private:
+  private:
     Routine SetupEnemy();
     Routine SetupEnemy2();
     /// Level start (step 2 of the wave routine); false once the levels are exhausted.

@@ -15,7 +15,9 @@ void HealthEnemy::Load(ContentReader& reader) {
     reader.ReadRef("genEnemy", genEnemy);
 }
 
-void HealthEnemy::Awake() { healthbar = GetComponent<Image>(); }
+void HealthEnemy::Awake() {
+    healthbar = GetComponent<Image>();
+}
 
 void HealthEnemy::Update() {
     const BossController* boss = genEnemy ? genEnemy->GetComponentInChildren<BossController>() : nullptr;

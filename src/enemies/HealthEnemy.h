@@ -11,9 +11,9 @@ namespace sky {
 class Image;
 
 class HealthEnemy : public Component {
-public:
-    static constexpr float kAboveBoss = 0.5f;             ///< world units above the boss's centre
-    static constexpr Vector3 kParked{1000, 1000, 0};      ///< world point far off screen
+  public:
+    static constexpr float kAboveBoss = 0.5f;         ///< world units above the boss's centre
+    static constexpr Vector3 kParked{1000, 1000, 0};  ///< world point far off screen
 
     GameObject* genEnemy = nullptr;
     Image* healthbar = nullptr;
@@ -22,7 +22,7 @@ public:
     void Awake() override;
     void Update() override;
 
-private:
+  private:
     void PlaceAt(Vector3 world);
 };
 

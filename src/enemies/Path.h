@@ -10,7 +10,7 @@
 namespace sky {
 
 class Path : public Component {
-public:
+  public:
     using Points = std::vector<Vector3>;
 
     Points waypoints0, waypoints1, waypoints2, waypoints3, waypoints4, waypoints5, waypoints6, waypoints7,

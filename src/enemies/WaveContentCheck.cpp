@@ -17,15 +17,17 @@ namespace {
 
 // What the wave table needs to know about one template.
 struct Facts {
-    bool lapsBoss = false;     // a moving boss that travels its path
-    bool needsPath = false;    // it or its parts fly the record's path
-    std::string problem;       // "" or what is wrong with the template itself
+    bool lapsBoss = false;   // a moving boss that travels its path
+    bool needsPath = false;  // it or its parts fly the record's path
+    std::string problem;     // "" or what is wrong with the template itself
 };
 
 std::string PartProblem(const EnemyController& part) {
     if (!part.isChildOfBoss) return "its part '" + part.gameObject().name + "' is not marked isChildOfBoss";
-    if (part.canMove) return "its part '" + part.gameObject().name + "' has canMove on (the boss moves its parts)";
-    if (part.typePath == TypePath::line) return "its part '" + part.gameObject().name + "' flies a line and would leave";
+    if (part.canMove)
+        return "its part '" + part.gameObject().name + "' has canMove on (the boss moves its parts)";
+    if (part.typePath == TypePath::line)
+        return "its part '" + part.gameObject().name + "' flies a line and would leave";
     return "";
 }
 
@@ -64,7 +66,7 @@ Facts Inspect(Engine& engine, const Template& t) {
 }
 
 class Checker {
-public:
+  public:
     Checker(Engine& engine, const GenEnemy& spawner) : engine_(engine), spawner_(spawner) {}
 
     const Facts& Of(const Template* t) {
@@ -76,14 +78,16 @@ public:
     std::string Templates() {
         for (size_t i = 0; i < spawner_.enemy.size(); ++i) {
             const Facts& f = Of(spawner_.enemy[i]);
-            if (!f.problem.empty()) return "enemy[" + std::to_string(i) + "] (" + spawner_.enemy[i]->name + "): " + f.problem;
+            if (!f.problem.empty())
+                return "enemy[" + std::to_string(i) + "] (" + spawner_.enemy[i]->name + "): " + f.problem;
         }
         if (spawner_.enemyFreestyle.size() < 4) return "enemyFreestyle needs at least four templates";
         for (size_t i = 0; i < 4; ++i) {
             const Facts& f = Of(spawner_.enemyFreestyle[i]);
             if (!f.problem.empty()) return "enemyFreestyle[" + std::to_string(i) + "]: " + f.problem;
             // The endless routine prepares no path points.
-            if (f.needsPath) return "enemyFreestyle[" + std::to_string(i) + "] flies a path, but Freestyle gives none";
+            if (f.needsPath)
+                return "enemyFreestyle[" + std::to_string(i) + "] flies a path, but Freestyle gives none";
         }
         return "";
     }
@@ -98,10 +102,13 @@ public:
             fail("idEnemy", std::to_string(e.idEnemy) + " names no template: the spawner '" +
                                 spawner_.gameObject().name + "' has " + std::to_string(templates));
         }
-        if (e.idEnemy == 0 && templates < 2) fail("idEnemy", "0 draws template 0 or 1, but the spawner has one");
+        if (e.idEnemy == 0 && templates < 2)
+            fail("idEnemy", "0 draws template 0 or 1, but the spawner has one");
         std::vector<const Template*> drawn;
-        if (e.idEnemy == 0) drawn = {spawner_.enemy[0], spawner_.enemy[1]};
-        else drawn = {spawner_.enemy[static_cast<size_t>(e.idEnemy)]};
+        if (e.idEnemy == 0)
+            drawn = {spawner_.enemy[0], spawner_.enemy[1]};
+        else
+            drawn = {spawner_.enemy[static_cast<size_t>(e.idEnemy)]};
         for (const Template* t : drawn) {
             const Facts& f = Of(t);
             if (e.path >= 0 || !f.needsPath) continue;
@@ -110,7 +117,7 @@ public:
         }
     }
 
-private:
+  private:
     Engine& engine_;
     const GenEnemy& spawner_;
     std::map<const Template*, Facts> facts_;
@@ -122,7 +129,8 @@ std::string WaveContentCheck::Check(Engine& engine, const GenEnemy& spawner, int
     Checker check(engine, spawner);
     if (std::string problem = check.Templates(); !problem.empty()) return problem;
     Data data = Data::Load(engine);
-    for (int i = firstRecord; i < firstRecord + Data::kLevels; ++i) check.Record(data.list[static_cast<size_t>(i)], i);
+    for (int i = firstRecord; i < firstRecord + Data::kLevels; ++i)
+        check.Record(data.list[static_cast<size_t>(i)], i);
     return "";
 }
 

@@ -10,7 +10,7 @@ class Engine;
 class GenEnemy;
 
 class WaveContentCheck {
-public:
+  public:
     /// Checks the spawner's templates and records [firstRecord, firstRecord + 50) of the table. A bad
     /// record throws ContentError naming the record and the field; a bad template or list is returned
     /// as text (reported under the spawner's field), "" when all is well.

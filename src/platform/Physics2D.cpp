@@ -165,8 +165,14 @@ RaycastHit2D Physics2D::Raycast(Vector2 origin, Vector2 direction, float distanc
 }
 
 std::vector<Collider2D*> Physics2D::OverlapCircleAll(Vector2 center, float radius, int layerMask) {
-    SyncIfStale();
     std::vector<Collider2D*> found;
+    OverlapCircleAll(center, radius, found, layerMask);
+    return found;
+}
+
+void Physics2D::OverlapCircleAll(Vector2 center, float radius, std::vector<Collider2D*>& found, int layerMask) {
+    SyncIfStale();
+    found.clear();
     b2CircleShape circle;
     circle.m_p = ToB2(center);
     circle.m_radius = std::max(radius, 0.0f);
@@ -180,7 +186,6 @@ std::vector<Collider2D*> Physics2D::OverlapCircleAll(Vector2 center, float radiu
         }
         return true;
     });
-    return found;
 }
 
 Collider2D* Physics2D::OverlapCircle(Vector2 center, float radius, int layerMask) {

@@ -76,6 +76,8 @@ class Physics2D {
     /// A collider whose shape overlaps the circle on the given layers, or null.
     Collider2D* OverlapCircle(Vector2 center, float radius, int layerMask = kAllLayers);
     std::vector<Collider2D*> OverlapCircleAll(Vector2 center, float radius, int layerMask = kAllLayers);
+    /// The same into a caller's list (cleared first), so per-step queries need not allocate.
+    void OverlapCircleAll(Vector2 center, float radius, std::vector<Collider2D*>& found, int layerMask = kAllLayers);
     /// The nearest touch surface the ray enters (unlimited length unless given), on the given layers. A ray
     /// starting inside a surface does not hit it.
     RaycastHit Raycast3D(const Ray& ray, float maxDistance = std::numeric_limits<float>::infinity(),

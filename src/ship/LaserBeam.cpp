@@ -61,9 +61,13 @@ void LaserBeam::Start() {
     }
 }
 
-bool LaserBeam::OnEnemy() const { return gameObject().parent() && gameObject().parent()->tag == "Enemy"; }
+bool LaserBeam::OnEnemy() const {
+    return gameObject().parent() && gameObject().parent()->tag == "Enemy";
+}
 
-Vector3 LaserBeam::Muzzle() const { return (rayBeginPos ? rayBeginPos->transform() : transform()).position(); }
+Vector3 LaserBeam::Muzzle() const {
+    return (rayBeginPos ? rayBeginPos->transform() : transform()).position();
+}
 
 // --- firing cycle -----------------------------------------------------------------------------------
 
@@ -93,7 +97,9 @@ void LaserBeam::deactiveLaser() {
     if (Eff) Eff->SetActive(false);
 }
 
-void LaserBeam::enableFiring() { canFire = true; }
+void LaserBeam::enableFiring() {
+    canFire = true;
+}
 
 // --- beam step --------------------------------------------------------------------------------------
 

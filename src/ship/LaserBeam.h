@@ -22,11 +22,11 @@ class LineRenderer;
 struct Template;
 
 class LaserBeam : public Component {
-public:
-    static constexpr float kRestSeconds = 2.0f;   ///< at least this long between two cycles
-    static constexpr float kGrowthRate = 3.0f;    ///< the beam reaches full length in lerpTime / 3
-    static constexpr float kHideLength = 0.3f;    ///< a retracting line this short is hidden
-    static constexpr float kGlowPerUnit = 4.0f;   ///< glow y scale per world unit of beam on a hit
+  public:
+    static constexpr float kRestSeconds = 2.0f;  ///< at least this long between two cycles
+    static constexpr float kGrowthRate = 3.0f;   ///< the beam reaches full length in lerpTime / 3
+    static constexpr float kHideLength = 0.3f;   ///< a retracting line this short is hidden
+    static constexpr float kGlowPerUnit = 4.0f;  ///< glow y scale per world unit of beam on a hit
     static constexpr int kSortingOrder = 5;
 
     GameObject* rayBeginPos = nullptr;
@@ -64,7 +64,7 @@ public:
     void turnOfLaser();
     void Reset();
 
-private:
+  private:
     void Bind();
     bool OnEnemy() const;
     Vector3 Muzzle() const;

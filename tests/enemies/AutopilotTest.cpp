@@ -85,7 +85,8 @@ TEST(AutopilotDemoTest, TheMenuDemoPlaysAfterThirtyIdleSecondsAndLeavesNoTrace) 
     EXPECT_TRUE(shown(UIManager::Instance->mainPanel));
     EXPECT_FALSE(shown(UIManager::Instance->playPanel));
     EXPECT_EQ(Read(engine.prefs(), PrefKeys::Mode), 1);
-    EXPECT_EQ(Read(engine.prefs(), PrefKeys::Money), 77) << "the demo's coins (" << demoMoney << ") are not kept";
+    EXPECT_EQ(Read(engine.prefs(), PrefKeys::Money), 77)
+        << "the demo's coins (" << demoMoney << ") are not kept";
 }
 
 }  // namespace

@@ -14,7 +14,7 @@ namespace sky {
 namespace {
 
 class BossTest : public testing::EnemyFixture {
-protected:
+  protected:
     void SetUp() override {
         MakeSpawners({}, {});
         for (GenEnemy* g : {gen_right, gen_left}) {
@@ -22,7 +22,8 @@ protected:
             g->CancelInvoke();
         }
     }
-    BossController& Release(const std::string& name, GenEnemy& gen, std::vector<Vector3> points = {{2, 3.5f, 0}, {-2, 3.5f, 0}}) {
+    BossController& Release(const std::string& name, GenEnemy& gen,
+                            std::vector<Vector3> points = {{2, 3.5f, 0}, {-2, 3.5f, 0}}) {
         gen.listPath = std::move(points);
         return *Spawn(name, gen.transform().position(), &gen.gameObject()).GetComponent<BossController>();
     }
@@ -33,7 +34,8 @@ protected:
     }
     int Rewards() {
         int n = 0;
-        engine().ForEachObject([&](GameObject& o) { n += !o.parent() && o.activeInHierarchy() && o.GetComponent<Item>(); });
+        engine().ForEachObject(
+            [&](GameObject& o) { n += !o.parent() && o.activeInHierarchy() && o.GetComponent<Item>(); });
         return n;
     }
 };
@@ -70,17 +72,20 @@ TEST_F(BossTest, HitPointsGrowWithTheLevelInEveryLife) {
     EXPECT_FLOAT_EQ(BossController::StartHp(1000, 1000, 9), 1000);
     gen_right->level = 25;
     for (int life = 0; life < 2; ++life) {
-        BossController& boss = Release("bosses/boss_2", *gen_right, {{0, 4, 0}, {-2, 2, 0}, {0, 0, 0}, {2, 2, 0}});
+        BossController& boss =
+            Release("bosses/boss_2", *gen_right, {{0, 4, 0}, {-2, 2, 0}, {0, 0, 0}, {2, 2, 0}});
         EXPECT_FLOAT_EQ(boss._Hp, 400 + 400 * 0.25f * 2) << "life " << life;
         EXPECT_FLOAT_EQ(boss.hp, boss._Hp);
         Seconds(4);
         Parts(boss)[0]->HitEnemy(boss.hp);
-        for (EnemyController* part : Parts(boss)) EXPECT_EQ(part->transform().localPosition, part->templatePosition());
+        for (EnemyController* part : Parts(boss))
+            EXPECT_EQ(part->transform().localPosition, part->templatePosition());
     }
 }
 
 TEST_F(BossTest, AMovingBossWithoutLapsEntersThenItsPartsSetOffOneByOne) {
-    BossController& hive = Release("bosses/boss_2", *gen_right, {{0, 4, 0}, {-2, 2, 0}, {0, 0, 0}, {2, 2, 0}});
+    BossController& hive =
+        Release("bosses/boss_2", *gen_right, {{0, 4, 0}, {-2, 2, 0}, {0, 0, 0}, {2, 2, 0}});
     EXPECT_EQ(hive.transform().position(), Vector3(0, kH / 2 + 0.5f, 0));
     Seconds(2.5f);
     EXPECT_NEAR(hive.transform().position().y, 4.25f, 1e-3);
@@ -103,7 +108,8 @@ TEST_F(BossTest, AStayingBossKeepsItsPlaceWhileItsPartsCircle) {
     EXPECT_TRUE(engine().tweens().IsTweening(parts[1]->transform()));
     EXPECT_FALSE(engine().tweens().IsTweening(parts[2]->transform()));
     Seconds(0.4f);
-    for (EnemyController* p : parts) EXPECT_TRUE(engine().tweens().IsTweening(p->transform())) << p->gameObject().name;
+    for (EnemyController* p : parts)
+        EXPECT_TRUE(engine().tweens().IsTweening(p->transform())) << p->gameObject().name;
     EXPECT_EQ(wyrm.transform().position(), gen_right->transform().position());
 }
 

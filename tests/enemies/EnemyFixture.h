@@ -15,7 +15,7 @@
 namespace sky::testing {
 
 class EnemyFixture : public CombatFixture {
-protected:
+  protected:
     static constexpr float kW = 5.625f, kH = 10;  // the headless screen's world extents
 
     EnemyFixture() { path = &engine().CreateObject("Path").AddComponent<Path>(); }
@@ -48,7 +48,7 @@ protected:
     GenEnemy* gen_right = nullptr;
     GenEnemy* gen_left = nullptr;
 
-private:
+  private:
     GenEnemy& MakeGen(const char* name, Vector3 at, const std::vector<EnemyInfo>& levels,
                       const std::vector<std::string>& templates, bool right) {
         GameObject& o = engine().CreateObject(name, spawners);

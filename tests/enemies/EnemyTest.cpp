@@ -12,7 +12,7 @@ namespace sky {
 namespace {
 
 class EnemyTest : public testing::EnemyFixture {
-protected:
+  protected:
     int Pooled(const char* tag) const {
         int n = 0;
         for (const auto& c : objectPool->children()) n += c->activeInHierarchy() && (!tag || c->tag == tag);
@@ -50,8 +50,8 @@ TEST_F(EnemyTest, FormationSlotsAndTheDive) {
         EXPECT_FLOAT_EQ(slot.y, kH / 2 - (index / 4 + 1)) << index;
     }
     const auto dive = EnemyController::DivePoints({0, 3.5f, 0}, 10);
-    const std::vector<Vector3> expected = {{0, 3.5f, 0}, {-1, 1.5f, 0}, {0, -0.5f, 0}, {-1, -2.5f, 0}, {0, -4.5f, 0},
-                                           {-1, -6.5f, 0}};
+    const std::vector<Vector3> expected = {{0, 3.5f, 0},   {-1, 1.5f, 0}, {0, -0.5f, 0},
+                                           {-1, -2.5f, 0}, {0, -4.5f, 0}, {-1, -6.5f, 0}};
     EXPECT_EQ(dive, expected);
 }
 
@@ -67,7 +67,8 @@ TEST_F(EnemyTest, ASmallFormationFormsUpOnScreenAndDivesOut) {
     for (EnemyController* e : enemies) {
         const Vector3 p = e->transform().position();
         EXPECT_EQ(e->posOfQueue, EnemyController::SlotPosition(e->index, 4, kW, kH));
-        EXPECT_TRUE(std::abs(p.x) <= kW / 2 - 0.5f + 1e-4f && p.y < kH / 2) << e->index << ": " << p.x << ", " << p.y;
+        EXPECT_TRUE(std::abs(p.x) <= kW / 2 - 0.5f + 1e-4f && p.y < kH / 2)
+            << e->index << ": " << p.x << ", " << p.y;
     }
     Seconds(2.5f + 2.2f);  // wait in the slot, dive
     EXPECT_EQ(LiveEnemies(), 0);

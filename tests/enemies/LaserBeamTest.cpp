@@ -13,12 +13,13 @@ namespace sky {
 namespace {
 
 class LaserBeamTest : public testing::EnemyFixture {
-protected:
+  protected:
     LaserBeam& Mount(const char* name, GameObject& on) {
         if (auto* ship = on.GetComponent<PlaneController>()) {
             for (GameObject* guns : ship->LvPlayers) guns->SetActive(false);  // only the beam hits
         }
-        GameObject& o = ObjectBuilder::Instantiate(engine(), {.prefab = &T(name), .parent = &on, .position = on.transform().position()});
+        GameObject& o = ObjectBuilder::Instantiate(
+            engine(), {.prefab = &T(name), .parent = &on, .position = on.transform().position()});
         return *o.GetComponent<LaserBeam>();
     }
     void UntilOn(LaserBeam& laser) {

@@ -114,7 +114,8 @@ TEST_F(SpawnerTest, FreestyleReleasesAlternatelyAcrossTheCentreFasterAndFaster) 
     Write(engine().prefs(), PrefKeys::Mode, 1);
     MakeSpawners({Line(0)}, {Line(0)});
     for (GenEnemy* g : {gen_right, gen_left}) {
-        for (const char* t : {"enemies/free_dart", "enemies/free_saucer", "enemies/free_spinner", "enemies/free_bomber"}) {
+        for (const char* t :
+             {"enemies/free_dart", "enemies/free_saucer", "enemies/free_spinner", "enemies/free_bomber"}) {
             g->enemyFreestyle.push_back(&T(t));
         }
     }

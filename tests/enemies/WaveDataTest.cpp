@@ -17,8 +17,13 @@ class WaveDataTest : public testing::EnemyFixture {};
 nlohmann::json Table(size_t records = 100) {
     nlohmann::json list = nlohmann::json::array();
     for (size_t i = 0; i < records; ++i) {
-        list.push_back({{"idEnemy", 0}, {"count", 4}, {"isQueue", false}, {"timeDelay", 0.5}, {"speedMove", 6},
-                        {"typePath", 2}, {"path", 3}});
+        list.push_back({{"idEnemy", 0},
+                        {"count", 4},
+                        {"isQueue", false},
+                        {"timeDelay", 0.5},
+                        {"speedMove", 6},
+                        {"typePath", 2},
+                        {"path", 3}});
     }
     return {{"list", list}};
 }
@@ -52,7 +57,8 @@ TEST_F(WaveDataTest, BadRecordsAreNamedWithTheirField) {
         table["list"][57][c.field] = c.value;
         if (std::string(c.field) == "isQueue") table["list"][57]["count"] = 3;
         const std::string error = ParseError(table);
-        EXPECT_NE(error.find("assets/data.json: list[57] (left spawner, level 8)"), std::string::npos) << error;
+        EXPECT_NE(error.find("assets/data.json: list[57] (left spawner, level 8)"), std::string::npos)
+            << error;
         EXPECT_NE(error.find(c.expected), std::string::npos) << error;
     }
     EXPECT_NE(ParseError(Table(99)).find("holds 99 records"), std::string::npos);
@@ -68,8 +74,9 @@ TEST_F(WaveDataTest, TheHoldersTakeTheirHalvesOfTheStoredTableInOrder) {
         GameObject& o = engine().CreateObject("Holder");
         auto& holder = first == 0 ? static_cast<DataEnemy&>(o.AddComponent<DataEnemy_Right>())
                                   : static_cast<DataEnemy&>(o.AddComponent<DataEnemy_Left>());
-        for (size_t n : {holder.idEnemy.size(), holder.count.size(), holder.isQueue.size(), holder.timeDelay.size(),
-                         holder.speedMove.size(), holder.typePath.size(), holder.path.size()}) {
+        for (size_t n :
+             {holder.idEnemy.size(), holder.count.size(), holder.isQueue.size(), holder.timeDelay.size(),
+              holder.speedMove.size(), holder.typePath.size(), holder.path.size()}) {
             EXPECT_EQ(n, 50u);
         }
         for (size_t k = 0; k < 50; ++k) {
@@ -104,22 +111,28 @@ TEST_F(WaveDataTest, TemplatesThatDoNotFitTheTableStopTheLoad) {
                    { "name": "Spawners", "children": [{ "name": "GenEnemyRight", "active": false,
                      "components": [{ "type": "DataEnemy_Right" },
                        { "type": "GenEnemy", "data": "Spawners/GenEnemyRight", "path": "Path",
-                         "enemy": )" + enemy + R"(, "enemyFreestyle": )" + freestyle + "}]}]}]";
+                         "enemy": )" +
+               enemy + R"(, "enemyFreestyle": )" + freestyle + "}]}]}]";
     };
-    const std::string free = R"(["enemies/free_dart", "enemies/free_dart", "enemies/free_dart", "enemies/free_dart"])";
+    const std::string free =
+        R"(["enemies/free_dart", "enemies/free_dart", "enemies/free_dart", "enemies/free_dart"])";
     struct Case {
         std::string enemy, freestyle, expected;
     } cases[] = {
         {R"(["enemies/fighter_a", "enemies/fighter_b", "enemies/dart"])", free,
          "list[4] (right spawner, level 5): field 'idEnemy': 9 names no template"},
         {R"(["enemies/fighter_a", "enemies/fighter_b", "bosses/boss_1"])", free,
-         "list[2] (right spawner, level 3): field 'path': -1, but the moving boss 'bosses/boss_1' needs a path"},
+         "list[2] (right spawner, level 3): field 'path': -1, but the moving boss 'bosses/boss_1' needs a "
+         "path"},
         {R"(["enemies/fighter_a", "enemies/fighter_b", "enemies/fighter_a"])", free,
          "list[2] (right spawner, level 3): field 'path': -1, but 'enemies/fighter_a' flies a path"},
-        {R"(["enemies/fighter_a"])", free, "list[0] (right spawner, level 1): field 'idEnemy': 0 draws template 0 or 1"},
-        {R"(["enemies/fighter_a", "enemies/fighter_b"])", R"(["enemies/free_dart"])", "enemyFreestyle needs at least four"},
+        {R"(["enemies/fighter_a"])", free,
+         "list[0] (right spawner, level 1): field 'idEnemy': 0 draws template 0 or 1"},
+        {R"(["enemies/fighter_a", "enemies/fighter_b"])", R"(["enemies/free_dart"])",
+         "enemyFreestyle needs at least four"},
         {R"(["enemies/fighter_a", "enemies/fighter_b"])", R"(["enemies/free_dart", "enemies/fighter_a",
-          "enemies/free_dart", "enemies/free_dart"])", "enemyFreestyle[1] flies a path, but Freestyle gives none"},
+          "enemies/free_dart", "enemies/free_dart"])",
+         "enemyFreestyle[1] flies a path, but Freestyle gives none"},
     };
     for (const Case& c : cases) {
         const std::string error = testing::LoadError(engine(), scene(c.enemy, c.freestyle));
@@ -128,7 +141,9 @@ TEST_F(WaveDataTest, TemplatesThatDoNotFitTheTableStopTheLoad) {
 }
 
 TEST_F(WaveDataTest, TheGamesOwnSpawnersLoad) {
-    EXPECT_EQ(testing::LoadError(engine(), engine().resources().Json("scenes/main/enemies.json").at("objects").dump()), "");
+    EXPECT_EQ(testing::LoadError(engine(),
+                                 engine().resources().Json("scenes/main/enemies.json").at("objects").dump()),
+              "");
 }
 
 }  // namespace

@@ -17,7 +17,9 @@ std::string Script(int seconds, int every) {
     return s + "quit\n";
 }
 
-int Level(const nlohmann::json& snap) { return snap["spawners"]["left"]["level"].get<int>() + 1; }
+int Level(const nlohmann::json& snap) {
+    return snap["spawners"]["left"]["level"].get<int>() + 1;
+}
 
 TEST(EnemiesScenarioTest, TenMinutesOfAutoplayGetPastTheFirstBoss) {
     testing::TempDir data;

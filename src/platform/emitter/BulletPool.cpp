@@ -181,7 +181,9 @@ void BulletPool::TestContacts(Bullet& b) {
     const ObjectHandle self = b.gameObject().handle();
     auto still = [&] { return self.Get(engine()) && b.live(); };
     const Vector3 p = b.transform().localPosition;
-    std::vector<Collider2D*> hits = engine().physics().OverlapCircleAll(p.xy(), b.radius_);
+    // One list reused by every bullet: contact tests allocate nothing once it has grown.
+    std::vector<Collider2D*>& hits = hits_;
+    engine().physics().OverlapCircleAll(p.xy(), b.radius_, hits);
     // Touches that ended.
     for (int t = b.touchCount_; t-- > 0;) {
         const Bullet::Touch touch = b.touches_[static_cast<size_t>(t)];

@@ -76,6 +76,7 @@ private:
 
     inline static MoveHook moveHook_ = nullptr;
     std::vector<Bullet*> live_;
+    std::vector<Collider2D*> hits_;  // scratch list of the contact test
     std::unordered_map<const Template*, std::vector<Bullet*>> free_;
     struct TargetCache {
         std::string tag;

@@ -80,35 +80,27 @@ void SdlRenderer::Draw(Engine& engine) {
 
 void SdlRenderer::CollectWorld(Engine& engine) {
     items_.clear();
-    int sequence = 0;
     engine.ForEachObject([&](GameObject& o) {
         if (!o.activeInHierarchy()) return;
         for (const auto& c : o.components()) {
             const std::type_info* type = c->typeKey();
             int order = 0, kind = 0;
-            const std::string* picture = nullptr;
             if (type == &typeid(SpriteRenderer)) {
-                const auto& r = static_cast<const SpriteRenderer&>(*c);
-                order = r.sortingOrder, kind = kSprite, picture = &r.shownSprite();
+                order = static_cast<const SpriteRenderer&>(*c).sortingOrder, kind = kSprite;
             } else if (type == &typeid(LineRenderer)) {
-                const auto& r = static_cast<const LineRenderer&>(*c);
-                order = r.sortingOrder, kind = kLine, picture = &r.material.texture;
+                order = static_cast<const LineRenderer&>(*c).sortingOrder, kind = kLine;
             } else if (type == &typeid(ParticleSystem)) {
-                const auto& r = static_cast<const ParticleSystem&>(*c);
-                order = r.sortingOrder, kind = kParticles,
-                picture = r.sprite.empty() ? &kParticleDot : &r.sprite;
+                order = static_cast<const ParticleSystem&>(*c).sortingOrder, kind = kParticles;
             } else {
                 continue;
             }
             if (!c->enabled()) continue;
-            items_.push_back({order, o.transform().position().z, sequence++, kind, picture, c.get()});
+            items_.push_back({order, o.transform().position().z, kind, c.get()});
         }
     });
-    std::sort(items_.begin(), items_.end(), [](const Item& a, const Item& b) {
+    std::stable_sort(items_.begin(), items_.end(), [](const Item& a, const Item& b) {
         if (a.order != b.order) return a.order < b.order;
-        if (a.z != b.z) return a.z > b.z;
-        if (int k = a.picture->compare(*b.picture); k != 0) return k < 0;
-        return a.sequence < b.sequence;
+        return a.z > b.z;
     });
 }
 
@@ -132,27 +124,28 @@ void SdlRenderer::DrawSprite(const SpriteRenderer& s) {
     const SpriteTexture* tex =
         info ? sprites_.Get(s.sprite, std::max(w / info->width, h / info->height)) : nullptr;
     if (!tex) return;
-    Quad(tex->texture, c, w, h, t.rotation(), s.flipX != (scale.x < 0), s.flipY != (scale.y < 0),
+    Quad(*tex, c, w, h, t.rotation(), s.flipX != (scale.x < 0), s.flipY != (scale.y < 0),
          sdl::ToSdl(s.color));
     ++drawn_;
 }
 
-void SdlRenderer::Quad(SDL_Texture* texture, SDL_FPoint c, float w, float h, float angle, bool flipX,
-                       bool flipY, SDL_Color color) {
-    if (texture != batchTexture_) {
+void SdlRenderer::Quad(const SpriteTexture& tex, SDL_FPoint c, float w, float h, float angle, bool flipX, bool flipY,
+                       SDL_Color color) {
+    if (tex.texture != batchTexture_) {
         Flush();
-        batchTexture_ = texture;
-        sdl::Tint(texture, Color::White());  // the vertex colours tint; the UI may have left a tint on it
+        batchTexture_ = tex.texture;
+        sdl::Tint(tex.texture, Color::White());  // the vertex colours tint; the UI may have left a tint on it
     }
     float cs = std::cos(angle * kDeg2Rad), sn = std::sin(angle * kDeg2Rad);
     float hw = w / 2, hh = h / 2;
+    float ul = flipX ? tex.u1 : tex.u0, ur = flipX ? tex.u0 : tex.u1;
+    float vt = flipY ? tex.v1 : tex.v0, vb = flipY ? tex.v0 : tex.v1;
     // Corners in y-up offsets, turned counter-clockwise, then to SDL's y-down coordinates.
     auto corner = [&](float dx, float dy, float u, float v) {
-        return sdl::Vertex(c.x + dx * cs - dy * sn, c.y - (dx * sn + dy * cs), color, flipX ? 1 - u : u,
-                           flipY ? 1 - v : v);
+        return sdl::Vertex(c.x + dx * cs - dy * sn, c.y - (dx * sn + dy * cs), color, u, v);
     };
-    SDL_Vertex tl = corner(-hw, hh, 0, 0), tr = corner(hw, hh, 1, 0), br = corner(hw, -hh, 1, 1),
-               bl = corner(-hw, -hh, 0, 1);
+    SDL_Vertex tl = corner(-hw, hh, ul, vt), tr = corner(hw, hh, ur, vt), br = corner(hw, -hh, ur, vb),
+               bl = corner(-hw, -hh, ul, vb);
     SDL_Vertex quad[6] = {tl, tr, br, tl, br, bl};
     batch_.insert(batch_.end(), quad, quad + 6);
 }
@@ -220,12 +213,14 @@ void SdlRenderer::DrawLine(const LineRenderer& l) {
     auto lerp = [](SDL_FPoint a, SDL_FPoint b, float t) {
         return SDL_FPoint{a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t};
     };
-    auto quad = [&](float t0, float t1, float u0, float u1) {
+    float pu0 = tex ? tex->u0 : 0, pu1 = tex ? tex->u1 : 1, pv0 = tex ? tex->v0 : 0, pv1 = tex ? tex->v1 : 1;
+    auto quad = [&](float t0, float t1, float ua, float ub) {
+        float u0 = pu0 + (pu1 - pu0) * ua, u1 = pu0 + (pu1 - pu0) * ub;
         SDL_FPoint a = lerp(p[0], p[3], t0), b = lerp(p[1], p[2], t0), d = lerp(p[0], p[3], t1),
                    e = lerp(p[1], p[2], t1);
-        SDL_Vertex v[6] = {sdl::Vertex(a.x, a.y, c, u0, 0), sdl::Vertex(b.x, b.y, c, u0, 1),
-                           sdl::Vertex(e.x, e.y, c, u1, 1), sdl::Vertex(a.x, a.y, c, u0, 0),
-                           sdl::Vertex(e.x, e.y, c, u1, 1), sdl::Vertex(d.x, d.y, c, u1, 0)};
+        SDL_Vertex v[6] = {sdl::Vertex(a.x, a.y, c, u0, pv0), sdl::Vertex(b.x, b.y, c, u0, pv1),
+                           sdl::Vertex(e.x, e.y, c, u1, pv1), sdl::Vertex(a.x, a.y, c, u0, pv0),
+                           sdl::Vertex(e.x, e.y, c, u1, pv1), sdl::Vertex(d.x, d.y, c, u1, pv0)};
         vertices_.insert(vertices_.end(), v, v + 6);
     };
     if (!tex) {
@@ -241,6 +236,7 @@ void SdlRenderer::DrawLine(const LineRenderer& l) {
         }
     }
     Flush();
+    if (tex) sdl::Tint(tex->texture, Color::White());  // the vertex colours tint
     SDL_RenderGeometry(renderer_, tex ? tex->texture : nullptr, vertices_.data(),
                        static_cast<int>(vertices_.size()), nullptr, 0);
     ++drawn_;
@@ -261,7 +257,7 @@ void SdlRenderer::DrawParticles(const ParticleSystem& ps) {
         if (size < 0.5f) continue;
         SDL_FPoint c = ToScreen(p.position);
         if (c.x + size < 0 || c.x - size > screenW_ || c.y + size < 0 || c.y - size > screenH_) continue;
-        Quad(tex->texture, c, size, size, p.rotation, false, false, sdl::ToSdl(ps.ColorOf(p)));
+        Quad(*tex, c, size, size, p.rotation, false, false, sdl::ToSdl(ps.ColorOf(p)));
         ++drawn_;
     }
 }

@@ -2,8 +2,8 @@
 // The SDL2 back end of Renderer. Each frame it fills the screen with the main camera's background
 // colour, draws the world through that camera (sprite renderers, tiled materials, lines and particle
 // systems of active objects, ordered by sortingOrder, then farther z first, then hierarchy order), then
-// the UI canvases over it (UiPainter). Among world pictures of the same sortingOrder and z, those of one
-// sprite are drawn together (in hierarchy order), so they batch into one draw call.
+// the UI canvases over it (UiPainter). Pictures share atlas textures (SpriteCache), so runs of them go to
+// the GPU as one draw call.
 //
 // It draws into whatever the SDL renderer's viewport is, taking it to be the engine's screen: the
 // window sets the letterboxed game area as the viewport; an off-screen renderer draws to a surface.
@@ -52,9 +52,7 @@ class SdlRenderer : public Renderer {
     struct Item {
         int order;
         float z;
-        int sequence;
         int kind;                    // 0 sprite, 1 line, 2 particles
-        const std::string* picture;  // groups pictures of one sprite for batching
         const Component* component;
     };
     void CollectWorld(Engine& engine);
@@ -65,7 +63,7 @@ class SdlRenderer : public Renderer {
     SDL_FPoint ToScreen(Vector3 world) const;
     /// Adds a textured quad centred at `c` (SDL coordinates) to the batch; quads of one texture in a row
     /// go to the GPU in one draw call. `angle` is counter-clockwise degrees as on screen.
-    void Quad(SDL_Texture* texture, SDL_FPoint c, float w, float h, float angle, bool flipX, bool flipY,
+    void Quad(const SpriteTexture& texture, SDL_FPoint c, float w, float h, float angle, bool flipX, bool flipY,
               SDL_Color color);
     void Flush();
 

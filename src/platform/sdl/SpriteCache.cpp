@@ -98,9 +98,13 @@ SpriteCache::~SpriteCache() {
 }
 
 void SpriteCache::SetRenderer(SDL_Renderer* renderer) {
-    for (auto& [key, t] : textures_) SDL_DestroyTexture(t.texture);
+    for (auto& [key, t] : textures_) {
+        if (!t.inAtlas) SDL_DestroyTexture(t.texture);
+    }
     textures_.clear();
+    atlas_.reset();
     renderer_ = renderer;
+    if (renderer) atlas_ = std::make_unique<TextureAtlas>(renderer);
 }
 
 float SpriteCache::Bucket(float pixelsPerUnit) {
@@ -148,20 +152,30 @@ SDL_Surface* SpriteCache::Rasterize(const File& file, int width, int height, boo
     return surface;
 }
 
-const SpriteTexture* SpriteCache::Upload(const Key& key, SDL_Surface* surface, float scale) {
+const SpriteTexture* SpriteCache::Upload(const Key& key, SDL_Surface* surface, float scale, bool pack) {
     if (!surface || !renderer_) {
         if (surface) SDL_FreeSurface(surface);
         return nullptr;
     }
     SpriteTexture t;
-    t.texture = SDL_CreateTextureFromSurface(renderer_, surface);
-    t.width = surface->w;
-    t.height = surface->h;
     t.scale = scale;
     t.lastUsed = frame_;
+    t.inAtlas = pack && atlas_->Place(surface, t.texture, t.rect);
+    int pageW = TextureAtlas::kPageSize, pageH = TextureAtlas::kPageSize;
+    if (!t.inAtlas) {
+        t.texture = SDL_CreateTextureFromSurface(renderer_, surface);
+        t.rect = {0, 0, surface->w, surface->h};
+        pageW = surface->w, pageH = surface->h;
+        if (t.texture) SDL_SetTextureBlendMode(t.texture, SDL_BLENDMODE_BLEND);
+    }
     SDL_FreeSurface(surface);
     if (!t.texture) return nullptr;
-    SDL_SetTextureBlendMode(t.texture, SDL_BLENDMODE_BLEND);
+    t.width = t.rect.w;
+    t.height = t.rect.h;
+    t.u0 = static_cast<float>(t.rect.x) / static_cast<float>(pageW);
+    t.v0 = static_cast<float>(t.rect.y) / static_cast<float>(pageH);
+    t.u1 = static_cast<float>(t.rect.x + t.rect.w) / static_cast<float>(pageW);
+    t.v1 = static_cast<float>(t.rect.y + t.rect.h) / static_cast<float>(pageH);
     return &(textures_[key] = t);
 }
 
@@ -186,7 +200,7 @@ const SpriteTexture* SpriteCache::Get(const std::string& name, float pixelsPerUn
                                 std::max(1, static_cast<int>(std::lround(f.info.height * s))), false);
         }
     }
-    return Upload(key, surface, bucket);
+    return Upload(key, surface, bucket, true);
 }
 
 const SpriteTexture* SpriteCache::GetExact(const std::string& name, int width, int height) {
@@ -214,7 +228,7 @@ const SpriteTexture* SpriteCache::GetExact(const std::string& name, int width, i
             surface = Rasterize(f, width, height, true);
         }
     }
-    return Upload(key, surface, scale);
+    return Upload(key, surface, scale, false);
 }
 
 void SpriteCache::Prepare(const std::vector<std::string>& names, float pixelsPerUnit) {
@@ -236,14 +250,17 @@ void SpriteCache::Prepare(const std::vector<std::string>& names, float pixelsPer
 
 void SpriteCache::EndFrame() {
     ++frame_;
+    bool restartAtlas = atlas_ && atlas_->full();
     for (auto it = textures_.begin(); it != textures_.end();) {
-        if (frame_ - it->second.lastUsed > kKeepFrames) {
-            SDL_DestroyTexture(it->second.texture);
+        SpriteTexture& t = it->second;
+        if ((t.inAtlas && restartAtlas) || frame_ - t.lastUsed > kKeepFrames) {
+            if (!t.inAtlas) SDL_DestroyTexture(t.texture);  // atlas room is only won back by a restart
             it = textures_.erase(it);
         } else {
             ++it;
         }
     }
+    if (restartAtlas) atlas_->Clear();
 }
 
 }  // namespace sky

@@ -1,6 +1,7 @@
 #pragma once
 // Sprites for the SDL back end: SVG files from assets/sprites rasterized by SDL2_image at the size they
 // are drawn (device pixels), kept per size bucket so a sprite drawn at one size is rasterized once.
+// Small pictures are packed into shared atlas pages so that the world draws in few calls.
 //
 // An SVG's width and height are its size in reference pixels (the 540 x 960 canvas); a root attribute
 // data-slice="L T R B" (or one number) marks a nine-slice picture (panels, buttons) whose borders keep
@@ -19,6 +20,10 @@
 #include <string>
 #include <vector>
 
+#include <SDL_rect.h>
+
+#include "platform/sdl/TextureAtlas.h"
+
 struct SDL_Renderer;
 struct SDL_Texture;
 struct SDL_Surface;
@@ -31,10 +36,14 @@ struct SpriteInfo {
     float slice[4] = {0, 0, 0, 0};  ///< left, top, right, bottom borders, reference pixels
 };
 
+/// A rasterized sprite: a rectangle of a texture (small pictures share atlas pages).
 struct SpriteTexture {
-    SDL_Texture* texture = nullptr;  ///< owned by the cache
-    int width = 0, height = 0;       ///< pixels
-    float scale = 1;                 ///< texture pixels per reference pixel
+    SDL_Texture* texture = nullptr;    ///< owned by the cache
+    SDL_Rect rect{};                   ///< the picture inside the texture, pixels
+    float u0 = 0, v0 = 0, u1 = 1, v1 = 1;  ///< the same as texture coordinates
+    int width = 0, height = 0;         ///< pixels (rect.w, rect.h)
+    float scale = 1;                   ///< texture pixels per reference pixel
+    bool inAtlas = false;
     std::uint64_t lastUsed = 0;
 };
 
@@ -58,7 +67,8 @@ class SpriteCache {
     const SpriteTexture* GetExact(const std::string& name, int width, int height);
     /// Reads the sprites and rasterizes them at `pixelsPerUnit` into surfaces ahead of use. Any thread.
     void Prepare(const std::vector<std::string>& names, float pixelsPerUnit);
-    /// Ends a frame: drops textures that have not been drawn for a while. Main thread.
+    /// Ends a frame: drops textures that have not been drawn for a while, and starts the atlas over once
+    /// it is full. Textures got before stay valid until then. Main thread.
     void EndFrame();
 
     /// The size bucket at or above a scale: steps of 2^(1/4), so at most 19% extra pixels.
@@ -76,7 +86,7 @@ class SpriteCache {
 
     const File& Load(const std::string& name);  // caller holds mutex_
     SDL_Surface* Rasterize(const File& file, int width, int height, bool stretch);
-    const SpriteTexture* Upload(const Key& key, SDL_Surface* surface, float scale);
+    const SpriteTexture* Upload(const Key& key, SDL_Surface* surface, float scale, bool pack);
     static std::uint64_t ScaleKey(float bucket);
     static std::uint64_t ExactKey(int width, int height);
 
@@ -86,6 +96,7 @@ class SpriteCache {
     std::map<std::string, File> files_;
     std::map<Key, SDL_Surface*> prepared_;
     std::map<Key, SpriteTexture> textures_;
+    std::unique_ptr<TextureAtlas> atlas_;
     std::uint64_t frame_ = 1;
     std::atomic<int> rasterCount_{0};
 };

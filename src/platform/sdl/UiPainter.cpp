@@ -147,7 +147,7 @@ void UiPainter::DrawPicture(const std::string& sprite, Color color, const SDL_FR
     const SpriteTexture* tex = sprites_.Get(sprite, std::max(dst.w / info->width, dst.h / info->height));
     if (!tex) return;
     sdl::Tint(tex->texture, color);
-    SDL_RenderCopyF(renderer_, tex->texture, nullptr, &dst);
+    SDL_RenderCopyF(renderer_, tex->texture, &tex->rect, &dst);
     ++drawn_;
 }
 
@@ -167,7 +167,7 @@ void UiPainter::DrawSliced(const SpriteInfo& info, const SpriteTexture& tex, con
     float dx[4] = {r.x, r.x + l, r.x + r.w - rr, r.x + r.w}, dy[4] = {r.y, r.y + t, r.y + r.h - b, r.y + r.h};
     for (int i = 0; i < 3; ++i) {
         for (int j = 0; j < 3; ++j) {
-            SDL_Rect src{sx[i], sy[j], sx[i + 1] - sx[i], sy[j + 1] - sy[j]};
+            SDL_Rect src{tex.rect.x + sx[i], tex.rect.y + sy[j], sx[i + 1] - sx[i], sy[j + 1] - sy[j]};
             SDL_FRect dst{dx[i], dy[j], dx[i + 1] - dx[i], dy[j + 1] - dy[j]};
             if (src.w <= 0 || src.h <= 0 || dst.w <= 0 || dst.h <= 0) continue;
             SDL_RenderCopyF(renderer_, tex.texture, &src, &dst);
@@ -193,11 +193,14 @@ void UiPainter::DrawRadial(const std::string& sprite, Color color, const SDL_FRe
         float k = std::min(std::abs(dx) > 1e-6f ? (r.w / 2) / std::abs(dx) : 1e9f,
                            std::abs(dy) > 1e-6f ? (r.h / 2) / std::abs(dy) : 1e9f);
         float x = cx + dx * k, y = cy + dy * k;
-        return sdl::Vertex(x, y, c, (x - r.x) / r.w, (y - r.y) / r.h);
+        float u = (x - r.x) / r.w, v = (y - r.y) / r.h;
+        return tex ? sdl::Vertex(x, y, c, tex->u0 + (tex->u1 - tex->u0) * u, tex->v0 + (tex->v1 - tex->v0) * v)
+                   : sdl::Vertex(x, y, c);
     };
     vertices_.clear();
     int steps = std::max(2, static_cast<int>(std::ceil(amount * 96)));
-    SDL_Vertex centre = sdl::Vertex(cx, cy, c, 0.5f, 0.5f);
+    SDL_Vertex centre = tex ? sdl::Vertex(cx, cy, c, (tex->u0 + tex->u1) / 2, (tex->v0 + tex->v1) / 2) : sdl::Vertex(cx, cy, c);
+    if (tex) sdl::Tint(tex->texture, Color::White());  // the vertex colours tint
     for (int i = 0; i < steps; ++i) {
         vertices_.push_back(centre);
         vertices_.push_back(edge(start + 360 * amount * static_cast<float>(i) / static_cast<float>(steps)));

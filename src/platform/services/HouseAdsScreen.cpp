@@ -33,10 +33,10 @@ GameObject& Element(Engine& engine, GameObject& parent, const char* name, const 
     return o;
 }
 
-Text& Label(GameObject& o, const char* text, float size, Color color, bool bold,
+Text& Label(GameObject& o, std::string text, float size, Color color, bool bold,
             TextAlign align = TextAlign::Center) {
     auto& t = o.AddComponent<Text>();
-    t.text = text;
+    t.text = std::move(text);
     t.fontSize = size;
     t.color = color;
     t.bold = bold;
