@@ -1,6 +1,7 @@
 #include "app/Autopilot.h"
 
 #include <algorithm>
+#include <functional>
 
 #include "app/PilotPlan.h"
 #include "enemies/GenEnemy.h"
@@ -102,16 +103,10 @@ void Autopilot::OnScreen(Screen screen, UIManager& ui) {
 
 // --- flying -----------------------------------------------------------------------------------------
 
-GameObject* Autopilot::Cached(ObjectHandle& handle, const char* what) {
+GameObject* Autopilot::Cached(ObjectHandle& handle, const std::function<GameObject*()>& find) {
     GameObject* o = handle.Get(engine());
     if (!o) {
-        const std::string_view name = what;
-        GameObject* spawner = name == "enemies" ? engine().FindWithTag("GenEnemy") : nullptr;
-        if (spawner) {
-            o = spawner->parent() ? spawner->parent() : spawner;
-        } else {
-            o = name == "ObjectPool" ? engine().FindWithTag("ObjectPool") : engine().Find(what);
-        }
+        o = find();
         handle = o ? o->handle() : ObjectHandle{};
     }
     return o;
@@ -119,11 +114,19 @@ GameObject* Autopilot::Cached(ObjectHandle& handle, const char* what) {
 
 void Autopilot::Fly(PlaneController& ship) {
     if (!held_) target_ = ship.transform().position().xy();
-    PilotView view = PilotView::Look(ship.gameObject(), Cached(enemies_, "enemies"),
-                                     Cached(bullets_, "BulletPool"), seen_, engine().time().deltaTime);
+    Engine& e = engine();
+    // The spawners' common parent holds every enemy; the bullet pool every bullet.
+    const GameObject* enemies = Cached(enemies_, [&e] {
+        GameObject* spawner = e.FindWithTag("GenEnemy");
+        return spawner && spawner->parent() ? spawner->parent() : spawner;
+    });
+    const GameObject* bullets = Cached(bullets_, [&e] { return e.Find("BulletPool"); });
+    PilotView view = PilotView::Look(ship.gameObject(), enemies, bullets, seen_, e.time().deltaTime);
     view.width = ship.width;
     view.height = ship.height;
-    if (const GameObject* pool = Cached(pool_, "ObjectPool")) view.AddPickups(pool->children());
+    if (const GameObject* pool = Cached(pool_, [&e] { return e.FindWithTag("ObjectPool"); })) {
+        view.AddPickups(pool->children());
+    }
     view.AddPickups(engine().scene().roots());
     Reach(ship, view);
     target_ = PilotPlan::Choose(view, target_);

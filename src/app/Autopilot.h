@@ -12,6 +12,7 @@
 // points up in every run; --start-level N starts every Classic run at level N.
 
 #include <deque>
+#include <functional>
 #include <string>
 
 #include "app/CommandLine.h"
@@ -63,7 +64,7 @@ class Autopilot : public Component {
     bool PlayerTouched() const;
     void StartDemo();
     void EndDemo(UIManager& ui);
-    GameObject* Cached(ObjectHandle& handle, const char* what);
+    GameObject* Cached(ObjectHandle& handle, const std::function<GameObject*()>& find);
 
     std::deque<Input::Event> pending_;  // one event per frame, so each is seen as a player's would be
     bool held_ = false;                 // what the pilot last made the pointer do

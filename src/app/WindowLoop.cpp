@@ -41,6 +41,17 @@ SdlWindow::Options WindowOptions(Engine& engine, const CommandLine& c) {
     return o;
 }
 
+RendererLooks Looks(Engine& engine) {
+    const nlohmann::json looks =
+        engine.resources().Json("settings/window.json").value("looks", nlohmann::json::object());
+    RendererLooks l;
+    l.particle = looks.value("particle", "");
+    l.sliderTrack = looks.value("sliderTrack", "");
+    l.sliderFill = looks.value("sliderFill", "");
+    l.sliderKnob = looks.value("sliderKnob", "");
+    return l;
+}
+
 void UpdateScreen(Engine& engine, const SdlWindow& window, SdlRenderer& renderer) {
     SDL_Rect area = window.gameArea();
     engine.screen().width = area.w;
@@ -88,6 +99,7 @@ int WindowLoop::Run() {
     }
     try {
         renderer = std::make_unique<SdlRenderer>(window->renderer(), engine_.resources().root() / "sprites");
+        renderer->SetLooks(Looks(engine_));
     } catch (const PlatformError& e) {
         std::cerr << "skyraid: " << e.what() << "\n";
         return 1;
@@ -173,6 +185,7 @@ std::string WindowLoop::SaveOffscreen(Engine& engine, const std::string& path) {
     } else {
         try {
             SdlRenderer renderer(software, engine.resources().root() / "sprites");
+            renderer.SetLooks(Looks(engine));
             renderer.Draw(engine);
             SDL_RenderFlush(software);
             if (IMG_SavePNG(surface, path.c_str()) != 0) problem = IMG_GetError();

@@ -48,44 +48,68 @@ TEST(PilotPlanTest, StaysUnderTheNearestEnemyAndOutOfHarmsWay) {
     EXPECT_GT(std::abs(PilotPlan::Choose(v, v.ship).x), 0.6f);
 }
 
+// The real main scene with the pilot installed, from the loading screen on.
+class PilotSession {
+  public:
+    explicit PilotSession(bool autoplay) {
+        SystemOs::SetPlatform(Platform::Desktop);
+        GameComponents::RegisterAll(engine.registry());
+        GameScenes::AddToBuild(engine);
+        CommandLine command;
+        command.headless = true;
+        command.autoplay = autoplay;
+        pilot = &Autopilot::Install(engine, command);
+    }
+    void Run(double seconds) {
+        for (int i = 0; i < static_cast<int>(seconds * 60); ++i) engine.Frame(1.0f / 60);
+    }
+    static bool Shown(const GameObject* panel) { return panel && panel->activeInHierarchy(); }
+
+    testing::TempDir data;
+    Engine engine{Engine::Options{.seed = 5, .assetsDir = SKY_SOURCE_ASSETS, .dataDir = data.path()}};
+    Autopilot* pilot = nullptr;
+};
+
+TEST(AutopilotTest, ItStartsARunFromTheMenuAndFiresAHeldBomb) {
+    PilotSession s(true);
+    s.engine.scenes().Activate(0);
+    s.Run(6);
+    ASSERT_TRUE(UIManager::Instance);
+    ASSERT_TRUE(PilotSession::Shown(UIManager::Instance->playPanel));
+    PlaneController& ship = *PlaneController::Instance;
+    ship.AddBoom();
+    s.Run(0.1);
+    EXPECT_FALSE(PilotSession::Shown(ship.boomItem)) << "the bomb control was pressed";
+    EXPECT_TRUE(s.engine.input().GetMouseButton()) << "and the pilot steers again";
+}
+
 // The main menu's demo on the real scene: it starts after 30 s without input, plays, and the first touch
 // brings the menu back with the stored mode and money as they were.
 TEST(AutopilotDemoTest, TheMenuDemoPlaysAfterThirtyIdleSecondsAndLeavesNoTrace) {
-    SystemOs::SetPlatform(Platform::Desktop);
-    testing::TempDir data;
-    Engine engine(Engine::Options{.seed = 5, .assetsDir = SKY_SOURCE_ASSETS, .dataDir = data.path()});
-    GameComponents::RegisterAll(engine.registry());
-    GameScenes::AddToBuild(engine);
-    Write(engine.prefs(), PrefKeys::Mode, 1);
-    Write(engine.prefs(), PrefKeys::Money, 77);
-    CommandLine command;
-    command.headless = true;
-    Autopilot& pilot = Autopilot::Install(engine, command);
-    pilot.settings.idleDemo = true;
-    engine.scenes().Activate(0);
-    auto run = [&](double seconds) {
-        for (int i = 0; i < static_cast<int>(seconds * 60); ++i) engine.Frame(1.0f / 60);
-    };
-    auto shown = [](GameObject* panel) { return panel && panel->activeInHierarchy(); };
+    PilotSession s(false);
+    s.pilot->settings.idleDemo = true;
+    Write(s.engine.prefs(), PrefKeys::Mode, 1);
+    Write(s.engine.prefs(), PrefKeys::Money, 77);
+    s.engine.scenes().Activate(0);
 
-    run(25);
+    s.Run(25);
     ASSERT_TRUE(UIManager::Instance);
-    EXPECT_TRUE(shown(UIManager::Instance->mainPanel));
-    EXPECT_FALSE(pilot.demoRunning());
-    run(8);
-    EXPECT_TRUE(pilot.demoRunning());
-    EXPECT_TRUE(shown(UIManager::Instance->playPanel));
-    run(6);
-    EXPECT_TRUE(engine.input().GetMouseButton()) << "the pilot flies with the finger down";
-    const int demoMoney = Read(engine.prefs(), PrefKeys::Money);
+    EXPECT_TRUE(PilotSession::Shown(UIManager::Instance->mainPanel));
+    EXPECT_FALSE(s.pilot->demoRunning());
+    s.Run(8);
+    EXPECT_TRUE(s.pilot->demoRunning());
+    EXPECT_TRUE(PilotSession::Shown(UIManager::Instance->playPanel));
+    s.Run(6);
+    EXPECT_TRUE(s.engine.input().GetMouseButton()) << "the pilot flies with the finger down";
+    const int demoMoney = Read(s.engine.prefs(), PrefKeys::Money);
 
-    engine.input().Queue(Input::EventKind::Down, {30, 900});  // the player touches the screen
-    run(0.1);
-    EXPECT_FALSE(pilot.demoRunning());
-    EXPECT_TRUE(shown(UIManager::Instance->mainPanel));
-    EXPECT_FALSE(shown(UIManager::Instance->playPanel));
-    EXPECT_EQ(Read(engine.prefs(), PrefKeys::Mode), 1);
-    EXPECT_EQ(Read(engine.prefs(), PrefKeys::Money), 77)
+    s.engine.input().Queue(Input::EventKind::Down, {30, 900});  // the player touches the screen
+    s.Run(0.1);
+    EXPECT_FALSE(s.pilot->demoRunning());
+    EXPECT_TRUE(PilotSession::Shown(UIManager::Instance->mainPanel));
+    EXPECT_FALSE(PilotSession::Shown(UIManager::Instance->playPanel));
+    EXPECT_EQ(Read(s.engine.prefs(), PrefKeys::Mode), 1);
+    EXPECT_EQ(Read(s.engine.prefs(), PrefKeys::Money), 77)
         << "the demo's coins (" << demoMoney << ") are not kept";
 }
 

@@ -18,6 +18,7 @@
 #include "platform/sdl/SdlWindow.h"
 #include "platform/sdl/SoundSynth.h"
 #include "platform/sdl/SpriteCache.h"
+#include "platform/sdl/TextureAtlas.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
@@ -148,6 +149,41 @@ TEST_F(SoftwareDraw, FilledImagesShowTheirFractionFromTheirOrigin) {
     EXPECT_EQ(At(80, 480).r, 255);
     EXPECT_EQ(At(460, 480).r, 255);
     EXPECT_EQ(At(60, 480).r, 0);
+}
+
+TEST(SpriteAtlas, PacksWithoutOverlapUntilFullThenStartsOver) {
+    SDL_Surface* target = SDL_CreateRGBSurfaceWithFormat(0, 8, 8, 32, SDL_PIXELFORMAT_ABGR8888);
+    SDL_Renderer* sdl = SDL_CreateSoftwareRenderer(target);
+    SDL_Surface* picture = SDL_CreateRGBSurfaceWithFormat(0, 200, 150, 32, SDL_PIXELFORMAT_ABGR8888);
+    SDL_Surface* huge =
+        SDL_CreateRGBSurfaceWithFormat(0, TextureAtlas::kMaxPicture + 1, 8, 32, SDL_PIXELFORMAT_ABGR8888);
+    {
+        TextureAtlas atlas(sdl);
+        std::vector<std::pair<SDL_Texture*, SDL_Rect>> placed;
+        SDL_Texture* page = nullptr;
+        SDL_Rect where{};
+        EXPECT_FALSE(atlas.Place(huge, page, where)) << "big pictures get their own texture";
+        EXPECT_FALSE(atlas.full());
+        while (atlas.Place(picture, page, where)) placed.emplace_back(page, where);
+        EXPECT_TRUE(atlas.full());
+        EXPECT_GT(placed.size(), 400u);  // 4 pages of 10 x 13 pictures, less the gaps
+        for (size_t i = 0; i < placed.size(); ++i) {
+            const SDL_Rect& a = placed[i].second;
+            EXPECT_TRUE(a.x >= 0 && a.y >= 0 && a.x + a.w <= TextureAtlas::kPageSize &&
+                        a.y + a.h <= TextureAtlas::kPageSize);
+            for (size_t j = i + 1; j < placed.size() && j < i + 40; ++j) {
+                bool samePage = placed[j].first == placed[i].first;
+                EXPECT_FALSE(samePage && SDL_HasIntersection(&a, &placed[j].second)) << i << " " << j;
+            }
+        }
+        atlas.Clear();
+        EXPECT_FALSE(atlas.full());
+        EXPECT_TRUE(atlas.Place(picture, page, where));
+    }
+    SDL_FreeSurface(huge);
+    SDL_FreeSurface(picture);
+    SDL_DestroyRenderer(sdl);
+    SDL_FreeSurface(target);
 }
 
 TEST(SdlWindowLetterbox, LargestCentredPortraitArea) {

@@ -18,7 +18,6 @@ namespace sky {
 namespace {
 constexpr float kReferenceHeight = 960;  // sprite sizes are authored for a 540 x 960 screen
 constexpr int kMaxLineSegments = 64;
-const std::string kParticleDot = "particle_dot";
 
 float Fraction(float v) {
     return v - std::floor(v);
@@ -34,6 +33,11 @@ SdlRenderer::SdlRenderer(SDL_Renderer* renderer, const std::filesystem::path& sp
 
 SdlRenderer::~SdlRenderer() {
     sprites_.SetRenderer(nullptr);
+}
+
+void SdlRenderer::SetLooks(const RendererLooks& looks) {
+    looks_ = looks;
+    ui_.SetSliderLooks(looks.sliderTrack, looks.sliderFill, looks.sliderKnob);
 }
 
 void SdlRenderer::SetScreen(const Screen& screen) {
@@ -129,8 +133,8 @@ void SdlRenderer::DrawSprite(const SpriteRenderer& s) {
     ++drawn_;
 }
 
-void SdlRenderer::Quad(const SpriteTexture& tex, SDL_FPoint c, float w, float h, float angle, bool flipX, bool flipY,
-                       SDL_Color color) {
+void SdlRenderer::Quad(const SpriteTexture& tex, SDL_FPoint c, float w, float h, float angle, bool flipX,
+                       bool flipY, SDL_Color color) {
     if (tex.texture != batchTexture_) {
         Flush();
         batchTexture_ = tex.texture;
@@ -245,7 +249,8 @@ void SdlRenderer::DrawLine(const LineRenderer& l) {
 void SdlRenderer::DrawParticles(const ParticleSystem& ps) {
     const auto& particles = ps.particles();
     if (particles.empty()) return;
-    const std::string& name = ps.sprite.empty() ? kParticleDot : ps.sprite;
+    const std::string& name = ps.sprite.empty() ? looks_.particle : ps.sprite;
+    if (name.empty()) return;
     const SpriteInfo* info = sprites_.Info(name);
     float largest = std::max(ps.sizeStart, ps.sizeEnd) * pixelsPerWorldUnit_;
     // One size for the whole system, so a shrinking particle never asks for a new rasterization.

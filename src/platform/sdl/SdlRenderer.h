@@ -31,6 +31,12 @@ class LineRenderer;
 class ParticleSystem;
 struct Screen;
 
+/// Pictures the back end draws on its own (content, from settings/window.json "looks").
+struct RendererLooks {
+    std::string particle;                             ///< a particle system without a sprite
+    std::string sliderTrack, sliderFill, sliderKnob;  ///< every Slider; empty: plain rectangles
+};
+
 class SdlRenderer : public Renderer {
   public:
     /// Draws with `renderer` (not owned); sprites come from `spritesDir`. Throws PlatformError when a
@@ -42,6 +48,7 @@ class SdlRenderer : public Renderer {
     /// Rasterizes the sprites at the current screen's scale, so their first use does not stall a frame.
     void PrepareSprites(const std::vector<std::string>& spriteNames) override;
 
+    void SetLooks(const RendererLooks& looks);
     /// Sets the scale PrepareSprites rasterizes at from the screen (called when the screen changes).
     void SetScreen(const Screen& screen);
     SpriteCache& sprites() { return sprites_; }
@@ -52,7 +59,7 @@ class SdlRenderer : public Renderer {
     struct Item {
         int order;
         float z;
-        int kind;                    // 0 sprite, 1 line, 2 particles
+        int kind;  // 0 sprite, 1 line, 2 particles
         const Component* component;
     };
     void CollectWorld(Engine& engine);
@@ -63,14 +70,15 @@ class SdlRenderer : public Renderer {
     SDL_FPoint ToScreen(Vector3 world) const;
     /// Adds a textured quad centred at `c` (SDL coordinates) to the batch; quads of one texture in a row
     /// go to the GPU in one draw call. `angle` is counter-clockwise degrees as on screen.
-    void Quad(const SpriteTexture& texture, SDL_FPoint c, float w, float h, float angle, bool flipX, bool flipY,
-              SDL_Color color);
+    void Quad(const SpriteTexture& texture, SDL_FPoint c, float w, float h, float angle, bool flipX,
+              bool flipY, SDL_Color color);
     void Flush();
 
     SDL_Renderer* renderer_;
     SpriteCache sprites_;
     TextCache text_;
     UiPainter ui_;
+    RendererLooks looks_;
     std::atomic<float> referenceScale_{1.0f};
     std::vector<Item> items_;
     std::vector<SDL_Vertex> vertices_;  // lines

@@ -10,6 +10,8 @@
 // Threads: Prepare() may run on any thread (it reads files and rasterizes into SDL surfaces under a
 // lock); Get*() and EndFrame() run on the thread that owns the SDL renderer, which makes the textures.
 
+#include <SDL_rect.h>
+
 #include <atomic>
 #include <cstdint>
 #include <filesystem>
@@ -19,8 +21,6 @@
 #include <set>
 #include <string>
 #include <vector>
-
-#include <SDL_rect.h>
 
 #include "platform/sdl/TextureAtlas.h"
 
@@ -38,11 +38,11 @@ struct SpriteInfo {
 
 /// A rasterized sprite: a rectangle of a texture (small pictures share atlas pages).
 struct SpriteTexture {
-    SDL_Texture* texture = nullptr;    ///< owned by the cache
-    SDL_Rect rect{};                   ///< the picture inside the texture, pixels
+    SDL_Texture* texture = nullptr;        ///< owned by the cache
+    SDL_Rect rect{};                       ///< the picture inside the texture, pixels
     float u0 = 0, v0 = 0, u1 = 1, v1 = 1;  ///< the same as texture coordinates
-    int width = 0, height = 0;         ///< pixels (rect.w, rect.h)
-    float scale = 1;                   ///< texture pixels per reference pixel
+    int width = 0, height = 0;             ///< pixels (rect.w, rect.h)
+    float scale = 1;                       ///< texture pixels per reference pixel
     bool inAtlas = false;
     std::uint64_t lastUsed = 0;
 };

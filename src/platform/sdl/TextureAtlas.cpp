@@ -10,7 +10,8 @@ constexpr int kGap = 2;  // transparent pixels between pictures, so filtering ne
 
 bool TextureAtlas::AddPage() {
     if (static_cast<int>(pages_.size()) >= kMaxPages) return false;
-    SDL_Texture* t = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ABGR8888, SDL_TEXTUREACCESS_STATIC, kPageSize, kPageSize);
+    SDL_Texture* t = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ABGR8888, SDL_TEXTUREACCESS_STATIC,
+                                       kPageSize, kPageSize);
     if (!t) return false;
     // A new texture's pixels are undefined; the gaps between pictures must be transparent.
     std::vector<Uint32> clear(static_cast<size_t>(kPageSize) * kPageSize, 0);
@@ -22,7 +23,8 @@ bool TextureAtlas::AddPage() {
 
 bool TextureAtlas::Place(SDL_Surface* surface, SDL_Texture*& page, SDL_Rect& where) {
     int w = surface->w, h = surface->h;
-    if (w > kMaxPicture || h > kMaxPicture || surface->format->format != SDL_PIXELFORMAT_ABGR8888) return false;
+    if (w > kMaxPicture || h > kMaxPicture || surface->format->format != SDL_PIXELFORMAT_ABGR8888)
+        return false;
     for (int attempt = 0; attempt < 2; ++attempt) {
         if (pages_.empty() && !AddPage()) break;
         Page& p = pages_.back();

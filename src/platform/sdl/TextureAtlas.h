@@ -10,7 +10,7 @@
 namespace sky {
 
 class TextureAtlas {
-public:
+  public:
     static constexpr int kPageSize = 2048;   ///< pixels a side
     static constexpr int kMaxPicture = 256;  ///< larger pictures get a texture of their own
     static constexpr int kMaxPages = 4;
@@ -27,7 +27,7 @@ public:
     /// Frees every page; every placement so far becomes invalid.
     void Clear();
 
-private:
+  private:
     struct Page {
         SDL_Texture* texture = nullptr;
         int x = 0, y = 0, shelfHeight = 0;  // the next free spot and the current shelf's height

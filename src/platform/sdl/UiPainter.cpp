@@ -194,12 +194,14 @@ void UiPainter::DrawRadial(const std::string& sprite, Color color, const SDL_FRe
                            std::abs(dy) > 1e-6f ? (r.h / 2) / std::abs(dy) : 1e9f);
         float x = cx + dx * k, y = cy + dy * k;
         float u = (x - r.x) / r.w, v = (y - r.y) / r.h;
-        return tex ? sdl::Vertex(x, y, c, tex->u0 + (tex->u1 - tex->u0) * u, tex->v0 + (tex->v1 - tex->v0) * v)
+        return tex ? sdl::Vertex(x, y, c, tex->u0 + (tex->u1 - tex->u0) * u,
+                                 tex->v0 + (tex->v1 - tex->v0) * v)
                    : sdl::Vertex(x, y, c);
     };
     vertices_.clear();
     int steps = std::max(2, static_cast<int>(std::ceil(amount * 96)));
-    SDL_Vertex centre = tex ? sdl::Vertex(cx, cy, c, (tex->u0 + tex->u1) / 2, (tex->v0 + tex->v1) / 2) : sdl::Vertex(cx, cy, c);
+    SDL_Vertex centre = tex ? sdl::Vertex(cx, cy, c, (tex->u0 + tex->u1) / 2, (tex->v0 + tex->v1) / 2)
+                            : sdl::Vertex(cx, cy, c);
     if (tex) sdl::Tint(tex->texture, Color::White());  // the vertex colours tint
     for (int i = 0; i < steps; ++i) {
         vertices_.push_back(centre);
@@ -262,10 +264,16 @@ void UiPainter::DrawSlider(const Slider& slider, const SDL_FRect& r, float scale
     SDL_FRect track{r.x, r.y + (r.h - trackH) / 2, r.w, trackH};
     float knobX = r.x + knob / 2 + (r.w - knob) * f;
     Color look = slider.interactable ? Color::White() : Color{0.78f, 0.78f, 0.78f, 0.5f};
-    DrawPicture("slider_track", look, track, scale, false);
+    DrawPicture(sliderTrack_, look, track, scale, false);
     SDL_FRect fill{track.x, track.y, knobX - track.x, track.h};
-    if (fill.w > 0) DrawPicture("slider_fill", look, fill, scale, false);
-    DrawPicture("slider_knob", look, {knobX - knob / 2, r.y, knob, knob}, scale, true);
+    if (fill.w > 0) DrawPicture(sliderFill_, look, fill, scale, false);
+    DrawPicture(sliderKnob_, look, {knobX - knob / 2, r.y, knob, knob}, scale, true);
+}
+
+void UiPainter::SetSliderLooks(std::string track, std::string fill, std::string knob) {
+    sliderTrack_ = std::move(track);
+    sliderFill_ = std::move(fill);
+    sliderKnob_ = std::move(knob);
 }
 
 void UiPainter::DropStaleRawTextures() {

@@ -6,9 +6,9 @@
 // slices, or fitted with preserveAspect; no sprite: a plain rectangle of its colour; Filled images show
 // `fillAmount` of the picture from `fillOrigin`, Radial360 clockwise from the top), RawImage (its RGB
 // texture stretched), Text (DejaVu Sans at fontSize canvas units, wrapped at the rectangle's width,
-// centred vertically, optional outline) and Slider (sprites slider_track, slider_fill and slider_knob
-// laid out from its value). An Image that is a Button's graphic takes the button's tint and its pressed
-// or disabled sprite.
+// centred vertically, optional outline) and Slider (a track, its fill and a knob laid out from its
+// value, with the pictures SetSliderLooks names). An Image that is a Button's graphic takes the button's tint
+// and its pressed or disabled sprite.
 
 #include <SDL.h>
 
@@ -43,6 +43,8 @@ class UiPainter {
     UiPainter(const UiPainter&) = delete;
     UiPainter& operator=(const UiPainter&) = delete;
 
+    /// The pictures of every Slider's track, fill and knob; empty names draw plain rectangles.
+    void SetSliderLooks(std::string track, std::string fill, std::string knob);
     /// Draws every canvas; returns the number of pictures and texts drawn.
     int Draw(Engine& engine);
 
@@ -73,6 +75,7 @@ class UiPainter {
     };
     std::map<const RgbImage*, RawTexture> raw_;
     std::vector<SDL_Vertex> vertices_;
+    std::string sliderTrack_, sliderFill_, sliderKnob_;
 };
 
 }  // namespace sky

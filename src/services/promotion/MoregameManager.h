@@ -102,6 +102,9 @@ class MoregameManager : public Component {
                             std::function<void(const Texture&)> done);
     Routine TryLoadGame(ObjectHandle item, MoregameInfor game);
     Routine TryLoadGame(ObjectHandle item, MoregameInfor game, std::string link);
+    /// Downloads a picture into `cache` and hands it to the widget behind `item`, if it still exists.
+    template <class Widget>
+    Routine DownloadFor(ObjectHandle item, std::string link, std::string gameLink, std::map<std::string, Texture>* cache);
     const std::string& SheetId() const;
     void AddSnapshot();
 };

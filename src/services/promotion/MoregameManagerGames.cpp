@@ -97,33 +97,28 @@ void MoregameManager::GetGame(MoregameFull& item) {
 
 // The game is taken when the download starts, so its picture is cached under its own package id even
 // when the widget has moved on to another game meanwhile; the widget is found again by its handle.
-Routine MoregameManager::TryLoadGame(ObjectHandle item, MoregameInfor game) {
+template <class Widget>
+Routine MoregameManager::DownloadFor(ObjectHandle item, std::string link, std::string gameLink,
+                                     std::map<std::string, Texture>* cache) {
     // Awaited as a named routine: the arguments' temporaries must not live across the suspension.
-    Routine download =
-        TryStartTexture(game.IconLink, game.GameLink, &MoregameLoaded, [this, item](const Texture& texture) {
-            MoregameItemUi* widget = Resolve<MoregameItemUi>(engine(), item);
-            if (!widget) return;
-            if (texture) {
-                widget->ApplyMoregameInfor(texture);
-            } else {
-                widget->IsLoading = false;
-            }
-        });
+    Routine download = TryStartTexture(std::move(link), std::move(gameLink), cache, [this, item](const Texture& texture) {
+        Widget* widget = Resolve<Widget>(engine(), item);
+        if (!widget) return;
+        if (texture) {
+            widget->ApplyMoregameInfor(texture);
+        } else {
+            widget->IsLoading = false;
+        }
+    });
     co_await download;
 }
 
+Routine MoregameManager::TryLoadGame(ObjectHandle item, MoregameInfor game) {
+    return DownloadFor<MoregameItemUi>(item, game.IconLink, game.GameLink, &MoregameLoaded);
+}
+
 Routine MoregameManager::TryLoadGame(ObjectHandle item, MoregameInfor game, std::string link) {
-    Routine download =
-        TryStartTexture(link, game.GameLink, &FullMoregameLoaded, [this, item](const Texture& texture) {
-            MoregameFull* widget = Resolve<MoregameFull>(engine(), item);
-            if (!widget) return;
-            if (texture) {
-                widget->ApplyMoregameInfor(texture);
-            } else {
-                widget->IsLoading = false;
-            }
-        });
-    co_await download;
+    return DownloadFor<MoregameFull>(item, std::move(link), game.GameLink, &FullMoregameLoaded);
 }
 
 void MoregameManager::OnClick(MoregameItemUi& item) {
