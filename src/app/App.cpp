@@ -77,6 +77,10 @@ int App::Run(const CommandLine& c, const char* argv0) {
         ObjectBuilder::ValidateTemplates(engine);
         BulletPattern::ValidateAll(engine);
         ServiceSession::Prepare(engine, SystemOs::ParsePlatform(c.platform).value_or(Platform::Android));
+        if (!c.scene.empty() && engine.scenes().BuildIndexOf(c.scene) < 0) {
+            std::cerr << "skyraid: --scene: no scene named '" << c.scene << "'\n";
+            return 2;
+        }
         if (!c.headless) return WindowLoop(engine, c).Run();
         engine.scenes().Activate(c.scene.empty() ? 0 : engine.scenes().BuildIndexOf(c.scene));
         int status = RunHeadless(engine, c);
