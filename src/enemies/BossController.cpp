@@ -86,13 +86,7 @@ void BossController::ActiveBoss() {
               EnemyController::kPathResolution)
         .SetLoops(-1)
         .SetEase(Ease::Linear);
-    if (isRotate) {
-        engine()
-            .tweens()
-            .Rotate(transform(), transform().rotation() + 360, speedRotate, RotateMode::FastBeyond360)
-            .SetEase(Ease::Linear)
-            .SetLoops(-1);
-    }
+    if (isRotate) engine().tweens().Spin(transform(), 360, speedRotate);
 }
 
 Routine BossController::ChildCanMove() {

@@ -93,13 +93,7 @@ void EnemyController::OnEnable() {
     } else {
         ActivateWaveEnemy();
     }
-    if (isRotate) {
-        engine()
-            .tweens()
-            .Rotate(transform(), transform().rotation() + 360, speedRotate, RotateMode::FastBeyond360)
-            .SetEase(Ease::Linear)
-            .SetLoops(-1);
-    }
+    if (isRotate) engine().tweens().Spin(transform(), 360, speedRotate);
     if (canMove && typePath != TypePath::none && genEnemy) Move(genEnemy->speedMove);
 }
 
@@ -108,11 +102,7 @@ void EnemyController::SpinMeteor() {
     engine().tweens().Kill(img);
     const float turn = engine().random().Range(0, 2) == 0 ? 360.0f : -360.0f;
     const float seconds = static_cast<float>(engine().random().Range(5, 9));
-    engine()
-        .tweens()
-        .LocalRotate(img, img.localRotation + turn, seconds, RotateMode::FastBeyond360)
-        .SetEase(Ease::Linear)
-        .SetLoops(-1);
+    engine().tweens().Spin(img, turn, seconds);
 }
 
 void EnemyController::ActivateWaveEnemy() {

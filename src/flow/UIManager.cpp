@@ -88,13 +88,17 @@ void UIManager::OnContinueGame() {
     SwitchSpawners(true);
 }
 
-void UIManager::OnPauseGame() {
+void UIManager::OnPauseGame() { AfterInterstitial(&UIManager::Pause2); }
+
+void UIManager::AfterInterstitial(void (UIManager::*next)()) {
+    // On Android the transition waits for the ads service's callback, which comes a frame later at
+    // the earliest; elsewhere it happens at once.
     if (SystemOs::IsAndroid() && AdsLink::Ins()) {
-        AdsLink::Ins()->ShowInterstitial([] {
-            if (Instance) Instance->Pause2();
+        AdsLink::Ins()->ShowInterstitial([next] {
+            if (Instance) (Instance->*next)();
         });
     } else {
-        Pause2();
+        (this->*next)();
     }
 }
 
@@ -171,13 +175,7 @@ void UIManager::PressedButtonHomePausePanel() {
 
 void UIManager::OnGameOver() {
     if (AdsLink::Ins()) AdsLink::Ins()->HideBanner();
-    if (SystemOs::IsAndroid() && AdsLink::Ins()) {
-        AdsLink::Ins()->ShowInterstitial([] {
-            if (Instance) Instance->GameOver2();
-        });
-    } else {
-        GameOver2();
-    }
+    AfterInterstitial(&UIManager::GameOver2);
 }
 
 void UIManager::GameOver2() {

@@ -139,6 +139,7 @@ private:
     void WriteSnapshot();
     Animator* bannerAnimator() const;
     void SetTimeScale(float scale);
+    void AfterInterstitial(void (UIManager::*next)());
     void SwitchSpawners(bool on);
     void SaveBestScore(bool classicOnly);
     void ShowSoundIcons(bool on);

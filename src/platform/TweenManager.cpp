@@ -142,6 +142,12 @@ Tween& TweenManager::LocalRotate(Transform& target, float toDeg, float duration,
     return AddRotation(target, toDeg, duration, mode, true);
 }
 
+Tween& TweenManager::Spin(Transform& target, float turnDeg, float seconds) {
+    return LocalRotate(target, target.localRotation + turnDeg, seconds, RotateMode::FastBeyond360)
+        .SetEase(Ease::Linear)
+        .SetLoops(-1, LoopType::Restart);
+}
+
 Tween& TweenManager::Scale(Transform& target, Vector3 to, float duration) {
     auto from = std::make_shared<Vector3>();
     Transform* t = &target;

@@ -50,6 +50,8 @@ class TweenManager {
     Tween& Rotate(Transform& target, float toDeg, float duration, RotateMode mode = RotateMode::Fast);
     /// The same for the rotation relative to the parent.
     Tween& LocalRotate(Transform& target, float toDeg, float duration, RotateMode mode = RotateMode::Fast);
+    /// Turns the local rotation by `turnDeg` (e.g. +360 or -360) every `seconds`, linearly, for ever.
+    Tween& Spin(Transform& target, float turnDeg, float seconds);
     /// Local scale to `to`.
     Tween& Scale(Transform& target, Vector3 to, float duration);
     /// A tween of any float through a setter (fill amounts, colours). It belongs to `owner`: it dies

@@ -38,11 +38,7 @@ void Item::Load(ContentReader& reader) {
 
 void Item::OnEnable() {
     if (id != Coin && id != BigCoin) return;
-    engine()
-        .tweens()
-        .Rotate(transform(), transform().rotation() + 360.0f, 1.0f, RotateMode::FastBeyond360)
-        .SetEase(Ease::Linear)
-        .SetLoops(-1, LoopType::Restart);
+    engine().tweens().Spin(transform(), 360.0f, 1.0f);
 }
 
 void Item::OnDisable() {
