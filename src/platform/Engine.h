@@ -58,6 +58,9 @@ public:
         std::filesystem::path assetsDir;
         std::filesystem::path dataDir;
         bool headless = true;
+        /// Background loads and local reads end after a fixed number of frames, whatever the machine's
+        /// speed (headless runs, recorded and replayed sessions).
+        bool lockstep = true;
     };
 
     explicit Engine(Options options);
@@ -89,6 +92,7 @@ public:
     UIEventSystem& ui() { return *ui_; }
     const Options& options() const { return options_; }
     bool headless() const { return options_.headless; }
+    bool lockstep() const { return options_.lockstep; }
 
     // --- objects ----------------------------------------------------------------------------------
     /// A new empty object under `parent` (null: a root of the current scene), active.

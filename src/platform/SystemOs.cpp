@@ -7,6 +7,11 @@
 #include <atomic>
 #include <cerrno>
 #include <cstring>
+#include <ctime>
+#include <iomanip>
+#include <locale>
+#include <sstream>
+#include <stdexcept>
 #include <thread>
 
 #include "platform/Log.h"
@@ -23,6 +28,7 @@ struct OsState {
     std::string opener = "xdg-open";
     std::string packageName;
     Platform platform = Platform::Desktop;
+    std::string today;  // fixed by a replay
 };
 
 OsState& State() {
@@ -136,6 +142,25 @@ std::string_view SystemOs::PlatformName(Platform platform) {
             break;
     }
     return "desktop";
+}
+
+std::string SystemOs::Today() {
+    if (!State().today.empty()) return State().today;
+    std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    std::ostringstream text;
+    try {
+        text.imbue(std::locale(""));  // the user's own date format
+    } catch (const std::runtime_error&) {
+        text.imbue(std::locale::classic());
+    }
+    text << std::put_time(&local, "%x");
+    return text.str();
+}
+
+void SystemOs::SetToday(std::string date) {
+    State().today = std::move(date);
 }
 
 }  // namespace sky

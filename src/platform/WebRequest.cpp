@@ -3,6 +3,7 @@
 #include <curl/curl.h>
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
@@ -298,6 +299,14 @@ std::shared_ptr<const RgbImage> WebRequest::SharedImage() const {
 long WebRequest::HttpStatus() const {
     return IsDone() ? job_->status : 0;
 }
+void WebRequest::SettleIfLocal() const {
+    if (UrlPolicy::Scheme(Url()) != "asset") return;
+    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    while (!IsDone() && std::chrono::steady_clock::now() < until) {
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+}
+
 const std::string& WebRequest::Url() const {
     return job_->url;
 }

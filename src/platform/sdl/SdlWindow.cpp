@@ -124,7 +124,7 @@ Vector2 SdlWindow::ToScreen(float windowX, float windowY) const {
     return {px, static_cast<float>(area.h) - py};
 }
 
-SdlWindow::Events SdlWindow::Poll(Input* input) {
+SdlWindow::Events SdlWindow::Poll() {
     Events events;
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
@@ -147,14 +147,14 @@ SdlWindow::Events SdlWindow::Poll(Input* input) {
                 if (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK) events.back = true;
                 break;
             default:
-                if (input) HandlePointer(e, *input);
+                HandlePointer(e, events.input);
                 break;
         }
     }
     return events;
 }
 
-void SdlWindow::HandlePointer(const SDL_Event& e, Input& input) {
+void SdlWindow::HandlePointer(const SDL_Event& e, std::vector<Input::Event>& input) {
     SDL_Rect area = gameArea();
     auto inside = [&](Vector2 p) { return p.x >= 0 && p.y >= 0 && p.x <= area.w && p.y <= area.h; };
     auto clamp = [&](Vector2 p) {
@@ -172,17 +172,17 @@ void SdlWindow::HandlePointer(const SDL_Event& e, Input& input) {
                 Vector2 p = ToScreen(static_cast<float>(e.button.x), static_cast<float>(e.button.y));
                 if (!inside(p)) return;  // a press on the bars is no press in the game
                 mouseHeld_ = true;
-                input.Queue(Input::EventKind::Down, p);
+                input.push_back({Input::EventKind::Down, p});
             } else if (mouseHeld_) {
                 mouseHeld_ = false;
-                input.Queue(Input::EventKind::Up,
-                            clamp(ToScreen(static_cast<float>(e.button.x), static_cast<float>(e.button.y))));
+                input.push_back({Input::EventKind::Up, clamp(ToScreen(static_cast<float>(e.button.x),
+                                                                      static_cast<float>(e.button.y)))});
             }
             return;
         case SDL_MOUSEMOTION:
             if (e.motion.which == SDL_TOUCH_MOUSEID || fingerDown_) return;
-            input.Queue(Input::EventKind::Move,
-                        clamp(ToScreen(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y))));
+            input.push_back({Input::EventKind::Move, clamp(ToScreen(static_cast<float>(e.motion.x),
+                                                                    static_cast<float>(e.motion.y)))});
             return;
         case SDL_FINGERDOWN:
         case SDL_FINGERMOTION:
@@ -193,11 +193,11 @@ void SdlWindow::HandlePointer(const SDL_Event& e, Input& input) {
                 if (fingerDown_ || mouseHeld_ || !inside(p)) return;
                 fingerDown_ = true;
                 finger_ = e.tfinger.fingerId;
-                input.Queue(Input::EventKind::Down, p);
+                input.push_back({Input::EventKind::Down, p});
             } else if (fingerDown_ && e.tfinger.fingerId == finger_) {
                 bool up = e.type == SDL_FINGERUP;
                 if (up) fingerDown_ = false;
-                input.Queue(up ? Input::EventKind::Up : Input::EventKind::Move, clamp(p));
+                input.push_back({up ? Input::EventKind::Up : Input::EventKind::Move, clamp(p)});
             }
             return;
         }

@@ -7,12 +7,12 @@
 #include <SDL.h>
 
 #include <string>
+#include <vector>
 
+#include "platform/Input.h"
 #include "platform/Math.h"
 
 namespace sky {
-
-class Input;
 
 class SdlWindow {
   public:
@@ -24,9 +24,10 @@ class SdlWindow {
         bool hidden = false;  ///< benchmarks: no window on screen
     };
     struct Events {
-        bool quit = false;       ///< the window was closed
-        bool back = false;       ///< Escape or the Android back key went down
-        bool focusLost = false;  ///< the window went to the background
+        bool quit = false;                ///< the window was closed
+        bool back = false;                ///< Escape or the Android back key went down
+        bool focusLost = false;           ///< the window went to the background
+        std::vector<Input::Event> input;  ///< for the engine's Input, in the order they came
     };
 
     /// Opens the window; throws PlatformError with SDL's reason when no display can be opened.
@@ -44,8 +45,8 @@ class SdlWindow {
     /// The display's refresh rate in Hz (60 when it does not say).
     int refreshRate() const;
 
-    /// Handles pending events. Pointer events go to `input` when given (null: ignored).
-    Events Poll(Input* input);
+    /// Handles pending events: window events are answered here, the player's input is handed back.
+    Events Poll();
     /// Clears the window to black and makes the game area the viewport.
     void BeginFrame();
     void Present();
@@ -59,7 +60,7 @@ class SdlWindow {
     Vector2 ToScreen(float windowX, float windowY) const;
 
   private:
-    void HandlePointer(const SDL_Event& e, Input& input);
+    void HandlePointer(const SDL_Event& e, std::vector<Input::Event>& input);
     void FitToDisplay(int& width, int& height) const;
 
     Options options_;
