@@ -131,6 +131,8 @@ void App::StartEngine(const char* argv0) {
     // A window's loads follow the machine's speed, which a replay could not repeat.
     options.lockstep = c.headless || replay || p.recorder;
     engine_ = std::make_unique<Engine>(options);
+    engine_->input().steeringSpeed =
+        engine_->resources().Json("settings/controls.json").value("steerSpeed", 0.0f);
     GameComponents::RegisterAll(engine_->registry());
     GameScenes::AddToBuild(*engine_);
     Autopilot& pilot = Autopilot::Install(*engine_, c);

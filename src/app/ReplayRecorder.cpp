@@ -47,6 +47,18 @@ void ReplayRecorder::Note(const Input::Event& e) {
         case Input::EventKind::Up:
             Note("pointer up");
             break;
+        case Input::EventKind::Steer:
+            Note("steer " + Exact(e.position.x) + " " + Exact(e.position.y));
+            break;
+        case Input::EventKind::Navigate:
+            Note(std::string("ui ") + (e.position.x < 0   ? "left"
+                                       : e.position.x > 0 ? "right"
+                                       : e.position.y > 0 ? "up"
+                                                          : "down"));
+            break;
+        case Input::EventKind::Submit:
+            Note("ui press");
+            break;
     }
 }
 

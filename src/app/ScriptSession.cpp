@@ -103,6 +103,8 @@ std::string ScriptSession::Execute(const std::vector<std::string>& w) {
     if (cmd == "frames" || cmd == "seconds" || (cmd == "frame" && options_.replay)) return Frames(w);
     if (cmd == "call") return count(1) ? Call(w[1]) : "'call' takes one operation name";
     if (cmd == "pointer") return Pointer(w);
+    if (cmd == "steer") return Steer(w);
+    if (cmd == "ui") return Ui(w);
     if (cmd == "screen") return Screen(w);
     if (cmd == "pref") return Pref(w);
     if (cmd == "pause") {
@@ -169,6 +171,29 @@ std::string ScriptSession::Pointer(const std::vector<std::string>& w) {
     return "";
 }
 
+// The direction keys or a stick give, each from -1 to 1; 0 0 lets go.
+std::string ScriptSession::Steer(const std::vector<std::string>& w) {
+    double x = 0, y = 0;
+    if (w.size() != 3 || !ParseFloat(w[1], x) || !ParseFloat(w[2], y) || std::hypot(x, y) > 1.0 + 1e-6) {
+        return "'steer' needs X Y from -1 to 1, at most 1 long together";
+    }
+    engine_.input().Queue(Input::EventKind::Steer, {static_cast<float>(x), static_cast<float>(y)});
+    return "";
+}
+
+std::string ScriptSession::Ui(const std::vector<std::string>& w) {
+    static const std::map<std::string, Vector2> kSteps = {
+        {"left", {-1, 0}}, {"right", {1, 0}}, {"up", {0, 1}}, {"down", {0, -1}}};
+    if (w.size() == 2 && w[1] == "press") {
+        engine_.input().Queue(Input::EventKind::Submit);
+        return "";
+    }
+    auto step = w.size() == 2 ? kSteps.find(w[1]) : kSteps.end();
+    if (step == kSteps.end()) return "'ui' needs up, down, left, right or press";
+    engine_.input().Queue(Input::EventKind::Navigate, step->second);
+    return "";
+}
+
 // `screen W H` before the first frame; a replay also gives the pixel density, at any frame.
 std::string ScriptSession::Screen(const std::vector<std::string>& w) {
     long long width = 0, height = 0;
@@ -224,9 +249,13 @@ void ScriptSession::Warn(const std::string& what) {
 }
 
 void ScriptSession::Dump() {
-    nlohmann::json snap = engine_.Snapshot();
+    out_ << SnapshotLine(engine_) << std::endl;
+}
+
+std::string ScriptSession::SnapshotLine(Engine& engine) {
+    nlohmann::json snap = engine.Snapshot();
     nlohmann::json prefs = nlohmann::json::object();
-    for (const auto& e : engine_.prefs().All()) {
+    for (const auto& e : engine.prefs().All()) {
         switch (e.type) {
             case Preferences::Type::Int:
                 prefs[e.key] = e.intValue;
@@ -241,7 +270,7 @@ void ScriptSession::Dump() {
     }
     snap["prefs"] = prefs;
     // Stored strings and promotion names come from outside and may be any bytes.
-    out_ << snap.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) << std::endl;
+    return snap.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 
 }  // namespace sky

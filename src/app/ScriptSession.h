@@ -2,7 +2,8 @@
 // A scripted session: one command per line, read as the session goes.
 //
 //   frames N | seconds S | call NAME | pointer down X Y | pointer move X Y | pointer up | pause
-//   screen W H | pref KEY int|float|string VALUE | dump | quit       (# comments, blank lines)
+//   steer X Y | ui up|down|left|right|press | screen W H | pref KEY int|float|string VALUE | dump | quit
+//   (# comments, blank lines)
 //
 // A bad line prints "script:LINE: what is wrong" to standard error and ends the session with status 2.
 // Extra commands can be added by the game (e.g. ads) through AddCommand.
@@ -55,12 +56,16 @@ class ScriptSession {
     int exitStatus() const { return status_ == Status::Failed ? 2 : 0; }
     /// Prints the state snapshot as one line of JSON (text that is not UTF-8 shows as U+FFFD).
     void Dump();
+    /// The snapshot `dump` prints: the engine's sections and every stored preference, as one line.
+    static std::string SnapshotLine(Engine& engine);
 
   private:
     bool ReadCommand();
     std::string Execute(const std::vector<std::string>& words);
     std::string Frames(const std::vector<std::string>& words);
     std::string Pointer(const std::vector<std::string>& words);
+    std::string Steer(const std::vector<std::string>& words);
+    std::string Ui(const std::vector<std::string>& words);
     std::string Screen(const std::vector<std::string>& words);
     std::string Call(const std::string& operation);
     std::string Pref(const std::vector<std::string>& words);

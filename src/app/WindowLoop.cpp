@@ -38,6 +38,8 @@ SdlWindow::Options WindowOptions(Engine& engine, const CommandLine& c) {
         o.aspectW = std::max(1, s["aspect"][0].get<int>());
         o.aspectH = std::max(1, s["aspect"][1].get<int>());
     }
+    o.stickDeadZone =
+        engine.resources().Json("settings/controls.json").value("stickDeadZone", o.stickDeadZone);
     return o;
 }
 
@@ -48,6 +50,9 @@ RendererLooks Looks(Engine& engine) {
     l.sliderTrack = looks.value("sliderTrack", "");
     l.sliderFill = looks.value("sliderFill", "");
     l.sliderKnob = looks.value("sliderKnob", "");
+    if (const auto& c = looks.value("selection", nlohmann::json::array()); c.is_array() && c.size() == 4) {
+        l.selection = {c[0].get<float>(), c[1].get<float>(), c[2].get<float>(), c[3].get<float>()};
+    }
     return l;
 }
 
@@ -144,7 +149,8 @@ bool WindowLoop::TakeInput(SdlWindow::Events& events) {
         engine_.input().Queue(e.kind, e.position);
         if (drivers_.recorder) drivers_.recorder->Note(e);
     }
-    if ((events.back || events.focusLost) && drivers_.pause && drivers_.pause->Press() && drivers_.recorder) {
+    bool pause = events.back || events.pause || events.focusLost;
+    if (pause && drivers_.pause && drivers_.pause->Press() && drivers_.recorder) {
         drivers_.recorder->Note("pause");
     }
     return true;
@@ -169,25 +175,25 @@ float WindowLoop::FrameSeconds() {
     return drivers_.script ? drivers_.script->frameSeconds() : measured;
 }
 
+// Waits for the frame's slot before presenting, so what the player sees keeps the schedule even when
+// presenting itself takes a varying time.
 void WindowLoop::Present(double workMs) {
+    if (pacing_) Pace();
     window_->Present();
     Clock::time_point now = Clock::now();
     double gapMs = Milliseconds(now - lastPresent_);
     lastPresent_ = now;
     if (frameTimes_.open()) frameTimes_.Add(frame_, workMs, gapMs);
     ++frame_;
-    if (pacing_) Pace(gapMs);
+    // Vsync paces by itself; a driver that claims it and returns at once is caught after a few frames.
+    shortGaps_ = gapMs < 0.75 * Milliseconds(pacer_->period()) ? shortGaps_ + 1 : 0;
 }
 
-// Vsync paces by itself; a driver that claims it and returns at once is caught after a few frames.
-void WindowLoop::Pace(double gapMs) {
-    double periodMs = Milliseconds(pacer_->period());
-    shortGaps_ = gapMs < 0.75 * periodMs ? shortGaps_ + 1 : 0;
+void WindowLoop::Pace() {
     constexpr int kShortGapsBeforePacing = 10;
-    if (!window_->vsync() || shortGaps_ >= kShortGapsBeforePacing) {
-        shortGaps_ = kShortGapsBeforePacing;
-        pacer_->Wait();
-    }
+    if (window_->vsync() && shortGaps_ < kShortGapsBeforePacing) return;
+    shortGaps_ = kShortGapsBeforePacing;
+    pacer_->Wait();
 }
 
 std::string WindowLoop::SaveScreenshot(const std::string& path) {

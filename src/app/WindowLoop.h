@@ -63,7 +63,7 @@ class WindowLoop {
     void UpdateScreen();
     float FrameSeconds();
     void Present(double workMs);
-    void Pace(double gapMs);
+    void Pace();
 
     Engine& engine_;
     CommandLine command_;
