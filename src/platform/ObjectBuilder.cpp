@@ -74,12 +74,7 @@ std::unique_ptr<GameObject> ObjectBuilder::BuildTemplate(const std::string& name
     if (++templateDepth_ > kMaxTemplateNesting)
         throw ContentError(file_, path, "template",
                            "templates nest deeper than " + std::to_string(kMaxTemplateNesting) + " levels");
-    const Template& t = engine_.resources().GetTemplate(name);
-    ObjectBuilder inner(engine_, t.file);
-    inner.templateDepth_ = templateDepth_;
-    auto object = inner.Build(t.root, NodeName(t.root, name));
-    GameObject* root = object.get();
-    inner.Finish([root](std::string_view p) { return p == "." ? root : root->Find(p); });
+    auto object = Detached(engine_, engine_.resources().GetTemplate(name), templateDepth_);
     --templateDepth_;
     return object;
 }
@@ -163,10 +158,7 @@ void ObjectBuilder::Finish(const std::function<GameObject*(std::string_view path
 
 GameObject& ObjectBuilder::Instantiate(Engine& engine, const SpawnDef& def) {
     if (!def.prefab) throw ContentError("Instantiate: no template given");
-    ObjectBuilder builder(engine, def.prefab->file);
-    auto object = builder.Build(def.prefab->root, NodeName(def.prefab->root, def.prefab->name));
-    GameObject* root = object.get();
-    builder.Finish([root](std::string_view p) { return p == "." ? root : root->Find(p); });
+    auto object = Detached(engine, *def.prefab);
     if (!def.keepTemplatePosition) {
         Transform& t = object->transform();
         t.localPosition =
@@ -176,19 +168,28 @@ GameObject& ObjectBuilder::Instantiate(Engine& engine, const SpawnDef& def) {
     return engine.Attach(std::move(object), def.parent);
 }
 
+void ObjectBuilder::ValidateTemplate(Engine& engine, const std::string& name) {
+    Detached(engine, engine.resources().GetTemplate(name));
+}
+
 int ObjectBuilder::ValidateTemplates(Engine& engine) {
     int count = 0;
     for (const auto& file : engine.resources().List("templates", ".json")) {
         std::string name = file.substr(std::string("templates/").size());
         name.resize(name.size() - 5);
-        const Template& t = engine.resources().GetTemplate(name);
-        ObjectBuilder builder(engine, t.file);
-        auto object = builder.Build(t.root, NodeName(t.root, name));
-        GameObject* root = object.get();
-        builder.Finish([root](std::string_view p) { return p == "." ? root : root->Find(p); });
+        ValidateTemplate(engine, name);
         ++count;
     }
     return count;
+}
+
+std::unique_ptr<GameObject> ObjectBuilder::Detached(Engine& engine, const Template& t, int templateDepth) {
+    ObjectBuilder builder(engine, t.file);
+    builder.templateDepth_ = templateDepth;
+    auto object = builder.Build(t.root, NodeName(t.root, t.name));
+    GameObject* root = object.get();
+    builder.Finish([root](std::string_view p) { return p == "." ? root : root->Find(p); });
+    return object;
 }
 
 }  // namespace sky

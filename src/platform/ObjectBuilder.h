@@ -47,6 +47,10 @@ class ObjectBuilder {
     static GameObject& Instantiate(Engine& engine, const SpawnDef& def);
     /// Builds every template once, detached, so bad content stops start-up. Returns how many were checked.
     static int ValidateTemplates(Engine& engine);
+    /// Builds the template assets/templates/<name>.json once, detached; throws ContentError when bad.
+    static void ValidateTemplate(Engine& engine, const std::string& name);
+    /// A template's tree, detached (no notifications), with its references resolved.
+    static std::unique_ptr<GameObject> Detached(Engine& engine, const Template& t, int templateDepth = 0);
     /// The node's "name" when it is an object with a text name, else `fallback` (for paths in messages).
     static std::string NodeName(const nlohmann::json& node, const std::string& fallback);
 
