@@ -11,6 +11,7 @@
 //   6. tweens
 //   7. drawing
 //   8. deferred destroys, then a pending scene switch
+//   9. the preference store's pump (commits queued writes when the store has no writer thread)
 // Nothing scaled (waits, delayed calls, tweens, physics steps) advances while the time scale is 0.
 
 #include <cstdint>
