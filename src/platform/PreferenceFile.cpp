@@ -3,7 +3,12 @@
 #include <sqlite3.h>
 
 #include <bit>
+#include <cctype>
 #include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <string_view>
 #include <system_error>
 
 #include "platform/Log.h"
@@ -107,6 +112,60 @@ void BindValue(sqlite3_stmt* stmt, const PreferenceEntry& entry) {
     if (entry.type == Type::String) BindText(stmt, 3, entry.stringValue);
 }
 
+// Byte 19 of the header is the file format version needed to read; SQLite calls a higher one "not a
+// database", but it is a store written by a newer build and must be kept.
+bool HasNewerFormat(const fs::path& file) {
+    constexpr std::string_view kMagic("SQLite format 3\0", 16);
+    char header[20] = {};
+    std::ifstream in(file, std::ios::binary);
+    if (!in.read(header, sizeof header)) return false;
+    return std::string_view(header, kMagic.size()) == kMagic && static_cast<unsigned char>(header[19]) > 2;
+}
+
+// A file: URI for `file`, with every byte that could mean something in a URI escaped.
+std::string FileUri(const fs::path& file, const char* query) {
+    std::string uri = "file:";
+    for (const unsigned char c : file.string()) {
+        if (std::isalnum(c) || std::strchr("/-._~", c) != nullptr) {
+            uri += static_cast<char>(c);
+        } else {
+            char escaped[4];
+            std::snprintf(escaped, sizeof escaped, "%%%02X", c);
+            uri += escaped;
+        }
+    }
+    return uri + "?" + query;
+}
+
+int ReadEntries(sqlite3* db, std::vector<PreferenceEntry>& entries) {
+    sqlite3_stmt* stmt = nullptr;
+    int rc = sqlite3_prepare_v2(db, kSelectAllSql, -1, &stmt, nullptr);
+    while (rc == SQLITE_OK || rc == SQLITE_ROW) {
+        rc = sqlite3_step(stmt);
+        if (rc == SQLITE_ROW) entries.push_back(ColumnEntry(stmt));
+    }
+    sqlite3_finalize(stmt);
+    return rc;
+}
+
+// A WAL store can only be read through its -shm, which a read-only folder or another user's -shm
+// denies us. With no WAL content left (the last writer closed cleanly) the main file holds every
+// value and can be read as it lies; otherwise nothing is read rather than stale values.
+std::vector<PreferenceEntry> ReadWithoutSharedMemory(const fs::path& file) {
+    std::error_code ec;
+    std::vector<PreferenceEntry> entries;
+    const fs::path wal = WithSuffix(file, "-wal");
+    if (Exists(wal) && fs::file_size(wal, ec) > 0) return entries;
+    sqlite3* db = nullptr;
+    const int flags = SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX;
+    if (sqlite3_open_v2(FileUri(file, "immutable=1").c_str(), &db, flags, nullptr) == SQLITE_OK &&
+        !Succeeded(ReadEntries(db, entries))) {
+        entries.clear();
+    }
+    sqlite3_close_v2(db);
+    return entries;
+}
+
 }  // namespace
 
 PreferenceFile::PreferenceFile(fs::path path) : path_(std::move(path)) {}
@@ -119,7 +178,10 @@ PreferenceFile::~PreferenceFile() {
 PreferenceFile::Opening PreferenceFile::Open(const fs::path& path, std::chrono::milliseconds busy) {
     std::error_code ec;
     if (path.has_parent_path()) fs::create_directories(path.parent_path(), ec);
-    if (ec) return {.problem = "cannot make the folder " + path.parent_path().string() + ": " + ec.message()};
+    if (ec) {
+        return {.problem = path.string() + " cannot make its folder " + path.parent_path().string() + ": " +
+                           ec.message()};
+    }
     bool damaged = false;
     Opening opening = OpenOnce(path, busy, damaged);
     if (!damaged) return opening;
@@ -144,6 +206,7 @@ PreferenceFile::Opening PreferenceFile::OpenOnce(const fs::path& path, std::chro
     std::string why;
     const Verdict verdict = file->Inspect(busy, opening.entries, why);
     damaged = verdict == Verdict::Damaged;
+    if (verdict == Verdict::Unreadable) opening.entries = ReadWithoutSharedMemory(path);
     if (verdict == Verdict::Usable) {
         opening.file = std::move(file);
     } else {
@@ -159,11 +222,15 @@ PreferenceFile::Verdict PreferenceFile::Inspect(std::chrono::milliseconds busy,
         why = "a folder stands where the file belongs";
         return Verdict::Damaged;
     }
+    if (HasNewerFormat(path_)) {
+        why = "has a newer file format than this build reads";
+        return Verdict::Unusable;
+    }
     const int flags =
         SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_EXRESCODE;
     if (const int rc = sqlite3_open_v2(path_.c_str(), &db_, flags, nullptr); rc != SQLITE_OK) {
         why = "cannot be opened: " + Message();
-        return Verdict::Unusable;
+        return Verdict::Unreadable;
     }
     // Until the file is known to be ours and writable, closing must leave it and its WAL as found.
     sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
@@ -182,8 +249,10 @@ PreferenceFile::Verdict PreferenceFile::InspectContent(std::vector<PreferenceEnt
     std::string integrity;
     // The first read of the header: this is where a file of garbage shows itself.
     if (const int rc = Query("PRAGMA integrity_check", integrity); !Succeeded(rc)) {
-        why = (IsBusy(rc) ? "is locked by another program: " : "cannot be read: ") + Message();
-        return IsDamage(rc) ? Verdict::Damaged : Verdict::Unusable;
+        // Not damage, not a lock: SQLite may not make its shared memory here, so nothing can be written.
+        why = (IsBusy(rc) ? "is locked by another program: " : "cannot be written: ") + Message();
+        if (IsDamage(rc)) return Verdict::Damaged;
+        return IsBusy(rc) ? Verdict::Unusable : Verdict::Unreadable;
     }
     if (integrity != "ok") {
         why = "integrity check: " + integrity;
@@ -192,7 +261,7 @@ PreferenceFile::Verdict PreferenceFile::InspectContent(std::vector<PreferenceEnt
     if (const Verdict schema = SchemaVerdict(why); schema != Verdict::Usable) return schema;
     if (ready_ && !Succeeded(ReadAll(entries))) {
         why = "cannot be read: " + Message();
-        return Verdict::Unusable;
+        return Verdict::Unreadable;
     }
     return ProbeWriting(why);
 }
@@ -214,19 +283,17 @@ PreferenceFile::Verdict PreferenceFile::SchemaVerdict(std::string& why) {
     return Verdict::Usable;
 }
 
-// A read-only file, folder or -shm shows itself only when a write lock is asked for. A lock held by
-// someone else right now says nothing either way: writes wait and are retried.
+// A read-only file, folder or -shm shows itself only when a write lock is asked for. Anything else
+// (someone else's lock right now, a full disk) is no verdict: commits retry and report it.
 PreferenceFile::Verdict PreferenceFile::ProbeWriting(std::string& why) {
     if (sqlite3_db_readonly(db_, "main") == 1) {
         why = "is read-only";
         return Verdict::ReadOnly;
     }
     const int rc = sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
-    const std::string message = Message();
+    why = "cannot be written: " + Message();
     sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
-    if (rc == SQLITE_OK || IsBusy(rc)) return Verdict::Usable;
-    why = "cannot be written: " + message;
-    return (rc & 0xff) == SQLITE_READONLY ? Verdict::ReadOnly : Verdict::Unusable;
+    return (rc & 0xff) == SQLITE_READONLY ? Verdict::ReadOnly : Verdict::Usable;
 }
 
 // First column of the first row of a one-off query ("" if no row); returns SQLite's result code.
@@ -240,14 +307,7 @@ int PreferenceFile::Query(const char* sql, std::string& text) const {
 }
 
 int PreferenceFile::ReadAll(std::vector<PreferenceEntry>& entries) {
-    sqlite3_stmt* stmt = nullptr;
-    int rc = sqlite3_prepare_v2(db_, kSelectAllSql, -1, &stmt, nullptr);
-    while (rc == SQLITE_OK || rc == SQLITE_ROW) {
-        rc = sqlite3_step(stmt);
-        if (rc == SQLITE_ROW) entries.push_back(ColumnEntry(stmt));
-    }
-    sqlite3_finalize(stmt);
-    return rc;
+    return ReadEntries(db_, entries);
 }
 
 void PreferenceFile::SetBusyTimeout(std::chrono::milliseconds busy) {

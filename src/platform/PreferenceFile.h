@@ -58,7 +58,13 @@ class PreferenceFile {
     Outcome Commit(const Changes& changes, std::string& error);
 
   private:
-    enum class Verdict { Usable, ReadOnly, Damaged, Unusable };
+    enum class Verdict {
+        Usable,      ///< ours, readable and writable (or only locked right now)
+        ReadOnly,    ///< ours and read, but writes are refused
+        Damaged,     ///< to be moved aside
+        Unreadable,  ///< cannot be read through SQLite's shared memory (read-only folder or -shm)
+        Unusable,    ///< left alone unread: locked, or a newer format
+    };
 
     explicit PreferenceFile(std::filesystem::path path);
     static Opening OpenOnce(const std::filesystem::path& path, std::chrono::milliseconds busy, bool& damaged);

@@ -106,28 +106,45 @@ inline std::string IntegrityOf(const fs::path& file) {
     return OtherConnection(file).Text("PRAGMA integrity_check");
 }
 
+/// Runs `body` in a child process (for limits and identities the test process must keep); failures
+/// inside print as usual and fail the calling test.
+inline void InChildProcess(const std::function<void()>& body) {
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        // The child inherits the test's results so far: only failures of its own count.
+        const auto& result = *::testing::UnitTest::GetInstance()->current_test_info()->result();
+        const int before = result.total_part_count();
+        body();
+        bool failed = false;
+        for (int i = before; i < result.total_part_count(); ++i) failed |= result.GetTestPartResult(i).failed();
+        _exit(failed ? 1 : 0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the child part failed, status " << status;
+}
+
 constexpr uid_t kOtherUser = 65534;  // nobody
 
 /// Runs `body` as an unprivileged user: in a child process that drops root, or right here when the
-/// tests already run unprivileged (then permission bits bind us anyway). Failures inside the child
-/// print as usual and fail the calling test. `dir` is handed to that user first.
+/// tests already run unprivileged (then permission bits bind us anyway). `dir` and its files are
+/// handed to that user first; -wal/-shm files keep their owner, as after a run by another user.
 inline void AsUnprivilegedUser(const fs::path& dir, const std::function<void()>& body) {
     if (geteuid() != 0) {
         body();
         return;
     }
     ASSERT_EQ(chown(dir.c_str(), kOtherUser, kOtherUser), 0);
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
+    for (const auto& item : fs::recursive_directory_iterator(dir)) {
+        const std::string name = item.path().filename().string();
+        if (name.ends_with("-wal") || name.ends_with("-shm")) continue;
+        ASSERT_EQ(lchown(item.path().c_str(), kOtherUser, kOtherUser), 0);
+    }
+    InChildProcess([&] {
         if (setgid(kOtherUser) != 0 || setuid(kOtherUser) != 0) _exit(3);
         body();
-        _exit(::testing::Test::HasFailure() ? 1 : 0);
-    }
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
-        << "the unprivileged part failed, status " << status;
+    });
 }
 
 /// A fresh folder per test under the build folder, and the log lines the store writes.
