@@ -5,7 +5,8 @@
 
 namespace sky {
 
-Preferences::Preferences(std::filesystem::path file, Options options) : file_(std::move(file)) {
+Preferences::Preferences(std::filesystem::path file, Options options)
+    : file_(std::move(file)), options_(options) {
     PreferenceFile::Opening opening = PreferenceFile::Open(file_, options.openBusy);
     for (Entry& entry : opening.entries) {
         std::string key = entry.key;
@@ -118,6 +119,10 @@ void Preferences::Pump() {
     if (problem == reported_) return;
     if (!problem.empty()) Log::Line(problem);
     reported_ = std::move(problem);
+}
+
+bool Preferences::Flush() {
+    return Flush(options_.closeFlush);
 }
 
 bool Preferences::Flush(std::chrono::milliseconds timeout) {

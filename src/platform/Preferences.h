@@ -103,6 +103,8 @@ class Preferences {
     /// Waits up to `timeout` until every change is stored (pumped stores commit in this call); true if
     /// nothing is pending. For the points where the game must be durable, e.g. before quitting.
     bool Flush(std::chrono::milliseconds timeout);
+    /// Flush with the store's own `closeFlush` wait.
+    bool Flush();
 
   private:
     template <typename Value, typename Read>
@@ -110,6 +112,7 @@ class Preferences {
     void Put(Entry entry);
 
     std::filesystem::path file_;
+    Options options_;
     std::string openProblem_;  // why nothing is stored this session; "" when the file is writable
     mutable std::mutex mutex_;
     std::map<std::string, Entry, std::less<>> values_;

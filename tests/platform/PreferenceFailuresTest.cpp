@@ -40,14 +40,14 @@ void ExpectNothingIsStored(Preferences& prefs, int moneyRead, const std::string&
 struct UnwritableCase {
     const char* name;
     std::function<void(const fs::path& dir, const fs::path& file)> setUp;  // as the unprivileged user
-    int moneyRead;  // -1: the file cannot even be read
+    int moneyRead;                                                         // -1: the file cannot even be read
     const char* problemWords;
     bool needsRoot = false;  // the set-up needs files of another user
 };
 
 const UnwritableCase kUnwritableCases[] = {
-    {"the file is read-only (chmod 444)", [](const fs::path&, const fs::path& file) { chmod(file.c_str(), 0444); },
-     750, "read-only"},
+    {"the file is read-only (chmod 444)",
+     [](const fs::path&, const fs::path& file) { chmod(file.c_str(), 0444); }, 750, "read-only"},
     {"the folder is read-only", [](const fs::path& dir, const fs::path&) { chmod(dir.c_str(), 0555); }, 750,
      "cannot be written"},
     {"a fresh store in a read-only folder",
@@ -56,8 +56,8 @@ const UnwritableCase kUnwritableCases[] = {
          chmod(dir.c_str(), 0555);
      },
      -1, "cannot be opened"},
-    {"-wal and -shm belong to another user", [](const fs::path&, const fs::path&) {}, 750, "cannot be written",
-     true},
+    {"-wal and -shm belong to another user", [](const fs::path&, const fs::path&) {}, 750,
+     "cannot be written", true},
 };
 
 // A healthy store we may not write is kept exactly as it is, never called damaged.

@@ -117,7 +117,8 @@ inline void InChildProcess(const std::function<void()>& body) {
         const int before = result.total_part_count();
         body();
         bool failed = false;
-        for (int i = before; i < result.total_part_count(); ++i) failed |= result.GetTestPartResult(i).failed();
+        for (int i = before; i < result.total_part_count(); ++i)
+            failed |= result.GetTestPartResult(i).failed();
         _exit(failed ? 1 : 0);
     }
     int status = 0;
