@@ -57,6 +57,16 @@ void BM_PrefsWrite(benchmark::State& state) {
 }
 BENCHMARK(BM_PrefsWrite)->Unit(benchmark::kMicrosecond);
 
+// A write until it is acknowledged: queued, committed and synced on the writer thread.
+void BM_PrefsWriteUntilDurable(benchmark::State& state) {
+    BenchStore store;
+    for (auto _ : state) {
+        store.prefs().SetInt("Money", store.prefs().GetInt("Money", 0) + 1);
+        store.prefs().Flush(std::chrono::seconds(5));
+    }
+}
+BENCHMARK(BM_PrefsWriteUntilDurable)->Unit(benchmark::kMicrosecond);
+
 }  // namespace
 
 BENCHMARK_MAIN();

@@ -424,6 +424,7 @@ nlohmann::json Engine::Snapshot() const {
     snap["time"] = time_.time;
     snap["timeScale"] = time_.timeScale;
     snap["scene"] = scene_->name();
+    snap["objects"] = objects_.size();  // every live object, pooled and inactive ones included
     for (const auto& section : snapshotWriters_) section.writer(snap);
     return snap;
 }
