@@ -249,10 +249,17 @@ PreferenceFile::Verdict PreferenceFile::InspectContent(std::vector<PreferenceEnt
     std::string integrity;
     // The first read of the header: this is where a file of garbage shows itself.
     if (const int rc = Query("PRAGMA integrity_check", integrity); !Succeeded(rc)) {
-        // Not damage, not a lock: SQLite may not make its shared memory here, so nothing can be written.
-        why = (IsBusy(rc) ? "is locked by another program: " : "cannot be written: ") + Message();
-        if (IsDamage(rc)) return Verdict::Damaged;
-        return IsBusy(rc) ? Verdict::Unusable : Verdict::Unreadable;
+        if (IsDamage(rc)) {
+            why = Message();
+            return Verdict::Damaged;
+        }
+        if (IsBusy(rc)) {
+            why = "is locked by another program: " + Message();
+            return Verdict::Unusable;
+        }
+        // What is left is SQLite unable to set up its shared memory here: nothing can be written.
+        why = "cannot be written: " + Message();
+        return Verdict::Unreadable;
     }
     if (integrity != "ok") {
         why = "integrity check: " + integrity;

@@ -17,13 +17,20 @@ struct PreferenceEntry {
     std::string stringValue;
 };
 
+// Browser builds without pthreads have no worker thread to commit on.
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+inline constexpr bool kPreferenceWriterThread = false;
+#else
+inline constexpr bool kPreferenceWriterThread = true;
+#endif
+
 /// How the store reaches its file. The defaults suit the desktop game; assets/settings/preferences.json
-/// overrides them for the engine's own store.
+/// overrides the timings for the engine's own store.
 struct PreferenceOptions {
     /// True: a worker thread commits writes and the frame loop never waits on the disk. False (builds
     /// without threads, e.g. the browser): nothing is written until `Preferences::Pump()`, which the
     /// frame loop calls once per frame and which then commits on the calling thread.
-    bool writerThread = true;
+    bool writerThread = kPreferenceWriterThread;
     /// How long opening waits for another program's lock before giving up on the file.
     std::chrono::milliseconds openBusy{2000};
     /// How long one commit on the worker thread waits for a lock before it is retried later

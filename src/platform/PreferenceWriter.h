@@ -2,7 +2,8 @@
 // The write path of the preference store: changes wait in memory (the latest per key) and are committed
 // in batches, on a worker thread or by Pump() calls from the frame loop. A batch that cannot be
 // committed (locked, disk full, I/O error) stays pending and is tried again; nothing is dropped while
-// the writer lives.
+// the writer lives. All it asks of its file is `Commit(changes)` with the three outcomes, so another
+// back end (e.g. the browser's IndexedDB) can stand in for the SQLite file.
 
 #include <atomic>
 #include <chrono>
