@@ -48,8 +48,8 @@ Engine::~Engine() {
 
 namespace {
 // The store's timings, in milliseconds, from assets/settings/preferences.json when the content has it.
-PreferenceOptions StoreOptions(Resources& resources) {
-    PreferenceOptions o;
+PreferenceOptions StoreOptions(Resources& resources, bool writerThread) {
+    PreferenceOptions o{.writerThread = writerThread};
     if (!resources.Exists(kPrefsSettings)) return o;
     const nlohmann::json& s = resources.Json(kPrefsSettings);
     auto ms = [&](const char* field, std::chrono::milliseconds fallback) {
@@ -66,7 +66,8 @@ PreferenceOptions StoreOptions(Resources& resources) {
 
 Preferences& Engine::prefs() {
     if (!prefs_) {
-        prefs_ = std::make_unique<Preferences>(options_.dataDir / "prefs.sqlite", StoreOptions(*resources_));
+        prefs_ = std::make_unique<Preferences>(options_.dataDir / "prefs.sqlite",
+                                               StoreOptions(*resources_, options_.prefsWriterThread));
     }
     return *prefs_;
 }

@@ -27,6 +27,7 @@
 
 #include "platform/GameObject.h"
 #include "platform/Input.h"
+#include "platform/PreferenceTypes.h"
 #include "platform/Routine.h"
 #include "platform/Random.h"
 #include "platform/Screen.h"
@@ -59,6 +60,8 @@ public:
         std::filesystem::path assetsDir;
         std::filesystem::path dataDir;
         bool headless = true;
+        /// False: the preference store commits in the frame's last step instead of on a worker thread.
+        bool prefsWriterThread = kPreferenceWriterThread;
     };
 
     explicit Engine(Options options);

@@ -16,24 +16,32 @@ namespace {
 namespace fs = std::filesystem;
 using testing::TempDir;
 
-// Snapshots at 3 s (the notice is up) and 10 s (it has gone after its 6 s).
-const std::string kScript = "seconds 3\ndump\nseconds 7\ndump\n";
+// Snapshots at 3 s (the notice is up) and 10 s (it has gone after its 6 s), and one write.
+const std::string kScript = "seconds 3\ndump\npref k int 1\nseconds 7\ndump\n";
 
-// The session's snapshots, with the script read from a file beside (not inside) the data folder.
-std::vector<nlohmann::json> Snapshots(const fs::path& dataDir, const fs::path& script, int& status) {
+struct Session {
+    int status = -1;
+    std::vector<nlohmann::json> snapshots;
+    std::vector<std::string> durable;  // keys reported stored for good
+};
+
+// Runs the session with the script read from a file beside (not inside) the data folder.
+Session RunGame(const fs::path& dataDir, const fs::path& script) {
     const std::string command = std::string(SKY_BINARY) + " --headless --platform desktop --data-dir '" +
                                 dataDir.string() + "' --script - < '" + script.string() + "' 2>/dev/null";
     FILE* out = popen(command.c_str(), "r");
-    std::vector<nlohmann::json> snapshots;
+    Session session;
     char* line = nullptr;
     std::size_t size = 0;
     while (out != nullptr && getline(&line, &size, out) > 0) {
-        if (line[0] == '{') snapshots.push_back(nlohmann::json::parse(line));
+        const std::string text(line);
+        if (text.starts_with("{")) session.snapshots.push_back(nlohmann::json::parse(text));
+        if (text.starts_with("durable ")) session.durable.push_back(text.substr(8, text.size() - 9));
     }
     free(line);
     const int raw = out != nullptr ? pclose(out) : -1;
-    status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    return snapshots;
+    session.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    return session;
 }
 
 void SeedMoney(const fs::path& dir) {
@@ -48,7 +56,7 @@ void MakeReadOnly(const fs::path& dir) {
     file.put(3);
 }
 
-TEST(SaveNoticeTest, ShownOnceWhenNothingCanBeStored) {
+TEST(SaveNoticeTest, ShownOnceWhenNothingCanBeStoredAndNoWriteIsReportedStored) {
     struct Case {
         const char* name;
         void (*setUp)(const fs::path& dir);
@@ -68,13 +76,15 @@ TEST(SaveNoticeTest, ShownOnceWhenNothingCanBeStored) {
         c.setUp(dir.path());
         const fs::path script = dir.path() / "notice.script";
         std::ofstream(script) << kScript;
-        int status = -1;
-        const std::vector<nlohmann::json> snapshots = Snapshots(dir.path() / c.dataDir, script, status);
-        ASSERT_EQ(status, 0);
-        ASSERT_EQ(snapshots.size(), 2u);
-        EXPECT_EQ(snapshots[0]["saveNotice"], c.notice);
-        EXPECT_EQ(snapshots[1]["saveNotice"], "");
-        EXPECT_EQ(snapshots[1]["texts"]["MoneyTxt"], c.money);
+        const Session session = RunGame(dir.path() / c.dataDir, script);
+        ASSERT_EQ(session.status, 0);
+        ASSERT_EQ(session.snapshots.size(), 2u);
+        EXPECT_EQ(session.snapshots[0]["saveNotice"], c.notice);
+        EXPECT_EQ(session.snapshots[1]["saveNotice"], "");
+        EXPECT_EQ(session.snapshots[1]["texts"]["MoneyTxt"], c.money);
+        // A write that cannot be stored is never reported stored.
+        EXPECT_EQ(session.durable,
+                  std::string(c.notice).empty() ? std::vector<std::string>{"k"} : std::vector<std::string>{});
     }
 }
 
