@@ -14,10 +14,8 @@
 #include "app/WindowLoop.h"
 #include "platform/ContentError.h"
 #include "platform/Engine.h"
-#include "platform/ObjectBuilder.h"
 #include "platform/Resources.h"
 #include "platform/SceneManager.h"
-#include "platform/emitter/BulletPattern.h"
 #include "scenes/GameComponents.h"
 #include "scenes/GameScenes.h"
 #include "services/ServiceSession.h"
@@ -137,11 +135,10 @@ void App::StartEngine(const char* argv0) {
     GameScenes::AddToBuild(*engine_);
     Autopilot& pilot = Autopilot::Install(*engine_, c);
     if (replay) pilot.settings.idleDemo = p.header.demo;
-    ObjectBuilder::ValidateTemplates(*engine_);
-    BulletPattern::ValidateAll(*engine_);
     Platform platform = SystemOs::ParsePlatform(c.platform).value_or(Platform::Android);
     ServiceSession::Prepare(*engine_, platform,
                             replay ? std::optional<bool>(p.header.houseAds) : std::nullopt);
+    GameScenes::CheckContent(*engine_);
     if (replay) {
         SystemOs::SetToday(p.header.date);
         p.header.ApplyPrefs(engine_->prefs());

@@ -59,12 +59,16 @@ void ScriptSession::AddCommand(std::string name, Command command) {
 }
 
 ScriptSession::Status ScriptSession::BeforeFrame() {
+    ReportDurable();
     while (status_ == Status::Running && framesLeft_ == 0) {
         if (!ReadCommand()) break;
     }
     if (status_ == Status::Running) {
         --framesLeft_;
         framesRun_ = true;
+    } else if (!unstored_.empty()) {
+        engine_.prefs().Flush();
+        ReportDurable();
     }
     return status_;
 }
@@ -241,7 +245,19 @@ std::string ScriptSession::Pref(const std::vector<std::string>& w) {
     } else {
         return "'pref' type must be int, float or string, not '" + type + "'";
     }
+    unstored_.emplace_back(engine_.prefs().LastWrite(), key);
     return "";
+}
+
+// "durable KEY" once a `pref` write of the script is stored for good, so a test that kills the session
+// knows which writes must survive.
+void ScriptSession::ReportDurable() {
+    if (unstored_.empty()) return;
+    const std::uint64_t durable = engine_.prefs().Durable();
+    while (!unstored_.empty() && unstored_.front().first <= durable) {
+        out_ << "durable " << unstored_.front().second << std::endl;
+        unstored_.pop_front();
+    }
 }
 
 void ScriptSession::Warn(const std::string& what) {

@@ -6,11 +6,15 @@
 //   (# comments, blank lines)
 //
 // A bad line prints "script:LINE: what is wrong" to standard error and ends the session with status 2.
+// Each `pref` write prints "durable KEY" once the store has it for good (between frames, and at the
+// end of the script, which waits for the store).
 // Extra commands can be added by the game (e.g. ads) through AddCommand.
 //
 // Replays are read by the same session under the label "replay": they add `frame DT` (one frame of DT
 // real seconds) and may change the screen at any frame (the window was resized).
 
+#include <cstdint>
+#include <deque>
 #include <functional>
 #include <map>
 #include <ostream>
@@ -70,6 +74,7 @@ class ScriptSession {
     std::string Call(const std::string& operation);
     std::string Pref(const std::vector<std::string>& words);
     void Warn(const std::string& what);
+    void ReportDurable();
 
     Engine& engine_;
     ScriptFile& in_;
@@ -84,6 +89,7 @@ class ScriptSession {
     std::map<std::string, Command> commands_;
     PauseControl* pause_ = nullptr;
     CommandObserver observer_;
+    std::deque<std::pair<std::uint64_t, std::string>> unstored_;  // pref writes not yet durable, oldest first
 };
 
 }  // namespace sky
