@@ -1,19 +1,11 @@
 #include "app/ReplayHeader.h"
 
 #include <charconv>
-#include <sstream>
 
 #include "app/ScriptFile.h"
 
 namespace sky {
 namespace {
-std::vector<std::string> Words(const std::string& line) {
-    std::istringstream s(line);
-    std::vector<std::string> words;
-    for (std::string w; s >> w;) words.push_back(w);
-    return words;
-}
-
 template <class T>
 bool Number(const std::string& text, T& out) {
     auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
@@ -26,12 +18,13 @@ bool Flag(const std::string& text, bool& out) {
     return true;
 }
 
-std::string FloatText(float value) {
+}  // namespace
+
+std::string ReplayHeader::Exact(float value) {
     char buf[64];
     auto [end, ec] = std::to_chars(buf, buf + sizeof buf, static_cast<double>(value));
     return std::string(buf, end);
 }
-}  // namespace
 
 std::string ReplayHeader::Encode(const std::string& text) {
     static const char* kHex = "0123456789ABCDEF";
@@ -71,7 +64,7 @@ void ReplayHeader::Write(std::ostream& out) const {
         << "platform " << platform << "\n"
         << "ads " << (houseAds ? "house" : "scripted") << "\n"
         << "date " << Encode(date) << "\n"
-        << "screen " << screen.width << " " << screen.height << " " << FloatText(screen.pixelDensity) << "\n"
+        << "screen " << screen.width << " " << screen.height << " " << Exact(screen.pixelDensity) << "\n"
         << "autoplay " << autoplay << "\n"
         << "invulnerable " << invulnerable << "\n"
         << "demo " << demo << "\n"
@@ -84,7 +77,7 @@ void ReplayHeader::Write(std::ostream& out) const {
                 out << "int " << e.intValue;
                 break;
             case Preferences::Type::Float:
-                out << "float " << FloatText(e.floatValue);
+                out << "float " << Exact(e.floatValue);
                 break;
             case Preferences::Type::String:
                 out << "string " << Encode(e.stringValue);
@@ -101,7 +94,7 @@ std::string ReplayHeader::Read(ScriptFile& in, int& line) {
         ScriptFile::Read read = in.NextLine(text);
         if (read == ScriptFile::Read::End) return "the replay ends before its 'begin' line";
         if (read == ScriptFile::Read::TooLong) return "the line is too long";
-        std::vector<std::string> words = Words(text);
+        std::vector<std::string> words = ScriptFile::Words(text);
         if (line == 1) {
             if (words.size() != 2 || words[0] != "skyraid-replay") return "this is not a skyraid replay";
             if (words[1] != std::to_string(kFormat)) {

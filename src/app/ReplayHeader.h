@@ -46,6 +46,8 @@ struct ReplayHeader {
     /// Any bytes as one word: %XX for bytes outside printable ASCII, space and '%'.
     static std::string Encode(const std::string& text);
     static bool Decode(const std::string& word, std::string& text);
+    /// The shortest decimal text that reads back as the same float.
+    static std::string Exact(float value);
 
   private:
     std::string ReadField(const std::vector<std::string>& words);

@@ -1,18 +1,11 @@
 #include "app/ReplayRecorder.h"
 
-#include <charconv>
-
 #include "app/ReplayHeader.h"
 #include "app/ScriptSession.h"
 
 namespace sky {
 namespace {
-// The shortest text that reads back as the same value.
-std::string Exact(float value) {
-    char buf[64];
-    auto [end, ec] = std::to_chars(buf, buf + sizeof buf, static_cast<double>(value));
-    return std::string(buf, end);
-}
+constexpr auto Exact = &ReplayHeader::Exact;
 }  // namespace
 
 ReplayRecorder::~ReplayRecorder() {

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <iostream>
+#include <sstream>
 
 namespace sky {
 
@@ -16,6 +17,13 @@ std::string ScriptFile::Open(const std::string& path) {
     if (!file_) return "cannot read the script " + path;
     in_ = &file_;
     return "";
+}
+
+std::vector<std::string> ScriptFile::Words(const std::string& line) {
+    std::istringstream s(line);
+    std::vector<std::string> words;
+    for (std::string w; s >> w;) words.push_back(w);
+    return words;
 }
 
 ScriptFile::Read ScriptFile::NextLine(std::string& line) {

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <istream>
 #include <string>
+#include <vector>
 
 namespace sky {
 
@@ -21,6 +22,8 @@ class ScriptFile {
     void Use(std::istream& in) { in_ = &in; }
     /// The next line, without its newline (and a carriage return before it).
     Read NextLine(std::string& line);
+    /// The words of a line, split at white space.
+    static std::vector<std::string> Words(const std::string& line);
 
   private:
     std::ifstream file_;

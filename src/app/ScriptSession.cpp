@@ -13,13 +13,6 @@
 
 namespace sky {
 namespace {
-std::vector<std::string> Words(const std::string& line) {
-    std::istringstream s(line);
-    std::vector<std::string> words;
-    for (std::string w; s >> w;) words.push_back(w);
-    return words;
-}
-
 std::string Join(const std::vector<std::string>& words) {
     std::string text;
     for (const std::string& w : words) text += (text.empty() ? "" : " ") + w;
@@ -87,7 +80,7 @@ bool ScriptSession::ReadCommand() {
     if (read == ScriptFile::Read::TooLong) {
         problem = "the line is longer than " + std::to_string(ScriptFile::kMaxLine) + " bytes";
     } else {
-        words = Words(line);
+        words = ScriptFile::Words(line);
         if (words.empty() || words[0][0] == '#') return true;
         frameSeconds_ = kFrameSeconds;
         problem = Execute(words);

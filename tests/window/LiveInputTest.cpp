@@ -45,6 +45,11 @@ class LiveWindow : public ::testing::Test {
     void Frames(int n) {
         for (int i = 0; i < n; ++i) ASSERT_TRUE(app_->Step());
     }
+    // Frames are as long as the machine makes them (the loop's pacing is off): wait in real time.
+    void Seconds(double s) {
+        const double until = app_->engine().time().unscaledTime + s;
+        while (app_->engine().time().unscaledTime < until) ASSERT_TRUE(app_->Step());
+    }
     json Snapshot() const { return json::parse(ScriptSession::SnapshotLine(app_->engine())); }
     std::string SelectedOperation() const {
         GameObject* o = app_->engine().input().currentSelectedGameObject;
@@ -71,15 +76,15 @@ class LiveWindow : public ::testing::Test {
         ASSERT_EQ(SelectedOperation(), operation);
     }
     void WaitForMenu() {
-        for (int i = 0; i < 600 && Snapshot().value("scene", "") != "MainScene"; i += 30) Frames(30);
-        Frames(30);
+        for (int i = 0; i < 30 && Snapshot().value("scene", "") != "MainScene"; ++i) Seconds(0.5);
+        Seconds(0.5);
         ASSERT_TRUE(Snapshot()["panels"]["mainPanel"].get<bool>()) << Snapshot()["panels"].dump();
     }
-    // Holds `key` for `frames` frames; returns how far the ship went.
-    std::pair<float, float> Hold(SDL_Scancode key, int frames) {
+    // Holds `key` for a third of a second; returns how far the ship went.
+    std::pair<float, float> Hold(SDL_Scancode key) {
         json before = Snapshot()["ship"];
         Key(key, true);
-        Frames(frames);
+        Seconds(0.35);
         Key(key, false);
         Frames(1);
         json after = Snapshot()["ship"];
@@ -97,14 +102,14 @@ TEST_F(LiveWindow, KeysWalkTheMenuAndSteerTheShipThroughALevel) {
     WaitForMenu();
     SelectWith([&] { Tap(SDL_SCANCODE_DOWN); }, "PressedButtonClassic");
     Tap(SDL_SCANCODE_RETURN);
-    Frames(60);
+    Seconds(1);
     json s = Snapshot();
     ASSERT_TRUE(s["panels"]["playPanel"].get<bool>()) << s["panels"].dump();
-    EXPECT_GT(Hold(SDL_SCANCODE_RIGHT, 20).first, 0.5f) << "right arrow";
-    EXPECT_LT(Hold(SDL_SCANCODE_A, 20).first, -0.5f) << "A as in WASD";
-    EXPECT_GT(Hold(SDL_SCANCODE_W, 20).second, 0.5f) << "W";
+    EXPECT_GT(Hold(SDL_SCANCODE_RIGHT).first, 0.5f) << "right arrow";
+    EXPECT_LT(Hold(SDL_SCANCODE_A).first, -0.5f) << "A as in WASD";
+    EXPECT_GT(Hold(SDL_SCANCODE_W).second, 0.5f) << "W";
     // Level 1 ends when its waves are gone; the invulnerable ship's guns see to that.
-    for (int i = 0; i < 40 && Snapshot()["spawners"]["left"]["level"].get<int>() < 1; ++i) Frames(60);
+    for (int i = 0; i < 60 && Snapshot()["spawners"]["left"]["level"].get<int>() < 1; ++i) Seconds(1);
     EXPECT_GE(Snapshot()["spawners"]["left"]["level"].get<int>(), 1) << "level 1 was played to its end";
 
     // The recording plays back headless to the state the window ended in.
@@ -162,12 +167,12 @@ TEST_F(LiveWindow, AGamepadStartsARunSteersWithTheStickAndPausesOnStartAndWhenUn
     };
     SelectWith([&] { press(SDL_CONTROLLER_BUTTON_DPAD_DOWN); }, "PressedButtonClassic");
     press(SDL_CONTROLLER_BUTTON_A);
-    Frames(60);
+    Seconds(1);
     ASSERT_TRUE(Snapshot()["panels"]["playPanel"].get<bool>());
 
     float x = Snapshot()["ship"]["x"].get<float>();
     pad->Stick(1, 0);
-    Frames(20);
+    Seconds(0.35);
     pad->Stick(0, 0);
     Frames(1);
     EXPECT_GT(Snapshot()["ship"]["x"].get<float>() - x, 0.5f) << "the stick steers";
