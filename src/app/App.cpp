@@ -11,6 +11,7 @@
 #include "app/WindowLoop.h"
 #include "platform/ContentError.h"
 #include "platform/Engine.h"
+#include "platform/Log.h"
 #include "platform/ObjectBuilder.h"
 #include "platform/SceneManager.h"
 #include "platform/emitter/BulletPattern.h"
@@ -71,6 +72,7 @@ int App::Run(const CommandLine& c, const char* argv0) {
     options.headless = c.headless;
     try {
         Engine engine(options);
+        Log::ToFile(options.dataDir / "debug.log", c.verbose);
         GameComponents::RegisterAll(engine.registry());
         GameScenes::AddToBuild(engine);
         Autopilot::Install(engine, c);
@@ -86,7 +88,8 @@ int App::Run(const CommandLine& c, const char* argv0) {
         int status = RunHeadless(engine, c);
         if (!c.screenshot.empty()) {
             if (std::string problem = WindowLoop::SaveOffscreen(engine, c.screenshot); !problem.empty()) {
-                std::cerr << "skyraid: cannot save the screenshot " << c.screenshot << ": " << problem << "\n";
+                std::cerr << "skyraid: cannot save the screenshot " << c.screenshot << ": " << problem
+                          << "\n";
                 if (status == 0) status = 1;
             }
         }

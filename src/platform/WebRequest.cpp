@@ -6,6 +6,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
+#include <exception>
 #include <fstream>
 #include <mutex>
 #include <thread>
@@ -214,7 +215,14 @@ void WebWorkers::Run() {
             job = std::move(queue_.front());
             queue_.pop_front();
         }
-        Execute(*job);
+        try {
+            Execute(*job);
+        } catch (const std::exception& e) {
+            // Whatever goes wrong inside one download (running out of memory included) fails that
+            // download only, never the game.
+            job->error = std::string("download failed: ") + e.what();
+            job->done.store(true, std::memory_order_release);
+        }
     }
 }
 
