@@ -1,9 +1,10 @@
 #include "app/CommandLine.h"
 
-#include <CLI/CLI.hpp>
 #include <cstdio>
 #include <iostream>
 #include <regex>
+
+#include <CLI/CLI.hpp>
 
 namespace sky {
 
