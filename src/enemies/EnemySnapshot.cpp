@@ -1,10 +1,14 @@
 #include "enemies/EnemySnapshot.h"
 
+#include <algorithm>
+#include <cmath>
 #include <nlohmann/json.hpp>
+#include <vector>
 
 #include "enemies/BossController.h"
 #include "enemies/GenEnemy.h"
 #include "platform/Engine.h"
+#include "platform/physics/CircleCollider2D.h"
 
 namespace sky {
 
@@ -34,6 +38,20 @@ void EnemySnapshot::Write(nlohmann::json& s) const {
         const BossController& b = *bosses.front();
         s["boss"] = {{"active", true}, {"hp", b.hp}, {"_Hp", b._Hp}, {"tag", b.gameObject().tag}};
     }
+    // Where each boss's round hit shapes are: [x, y, radius] in world units.
+    nlohmann::json places = nlohmann::json::array();
+    for (const BossController* b : bosses) {
+        std::vector<CircleCollider2D*> shapes;
+        b->gameObject().GetComponentsInChildren(shapes, false);
+        nlohmann::json boss = nlohmann::json::array();
+        for (const CircleCollider2D* c : shapes) {
+            const Vector3 p = c->transform().TransformPoint({c->offset.x, c->offset.y});
+            const Vector3 scale = c->transform().lossyScale();
+            boss.push_back({p.x, p.y, c->radius * std::max(std::abs(scale.x), std::abs(scale.y))});
+        }
+        places.push_back(boss);
+    }
+    s["bosses"] = places;
 }
 
 }  // namespace sky

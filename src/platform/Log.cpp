@@ -54,6 +54,8 @@ void Log::ToFile(const std::filesystem::path& file, bool verbose) {
     s.file.close();
     s.file.clear();
     if (file.empty()) return;
+    std::error_code ignored;  // a folder that cannot be made shows as a file that cannot be opened
+    std::filesystem::create_directories(file.parent_path(), ignored);
     s.file.open(file, std::ios::app);
     if (!s.file.is_open()) Terminal("skyraid: cannot write the debug log " + file.string());
 }

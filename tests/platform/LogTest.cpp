@@ -41,15 +41,16 @@ TEST(Log, DebugLinesGoToTheFileAndToTheTerminalOnlyWhenVerbose) {
 
 TEST(Log, AnUnwritableFileLeavesWarningsOnTheTerminal) {
     testing::TempDir dir;
+    std::ofstream(dir.path() / "plain") << "a file where a folder should be";
     ::testing::internal::CaptureStderr();
-    Log::ToFile(dir.path() / "missing" / "debug.log", false);
+    Log::ToFile(dir.path() / "plain" / "debug.log", false);
     Log::Debug("dropped");
     Log::Line("kept");
     std::string terminal = ::testing::internal::GetCapturedStderr();
     Log::ToFile({}, false);
     EXPECT_EQ(terminal.find("dropped"), std::string::npos);
     EXPECT_NE(terminal.find("kept"), std::string::npos);
-    EXPECT_NE(terminal.find("missing/debug.log"), std::string::npos) << "says once why the file stays empty";
+    EXPECT_NE(terminal.find("plain/debug.log"), std::string::npos) << "says once why the file stays empty";
 }
 
 }  // namespace
