@@ -63,6 +63,29 @@ TEST(EnemiesScenarioTest, TheFinalBossFallsAndTheRunIsWon) {
     EXPECT_TRUE(end["isEndGame"].get<bool>());
 }
 
+// A formation's enemies hold their slots under the HUD, every row of the grid, down to five rows.
+TEST(EnemiesScenarioTest, FormationSlotsStayClearOfTheHud) {
+    constexpr double kHudBottom = 3.6, kSpriteMargin = 0.25;
+    for (int level : {22, 43}) {
+        SCOPED_TRACE(level);
+        testing::TempDir data;
+        std::string script = "seconds 6\ncall PressedButtonClassic\n";
+        for (int i = 0; i < 40; ++i) script += "frames 15\ndump\n";
+        const auto r = testing::RunSession(
+            script, data.path(), "--platform desktop --invulnerable --start-level " + std::to_string(level));
+        ASSERT_EQ(r.status, 0) << r.err;
+        int held = 0;
+        for (const auto& s : r.snapshots) {
+            for (const auto& shape : s["slotted"]) {
+                ++held;
+                EXPECT_LE(shape[1].get<double>() + shape[2].get<double>() + kSpriteMargin, kHudBottom)
+                    << "frame " << s["frame"];
+            }
+        }
+        EXPECT_GT(held, 0) << "the formation formed up";
+    }
+}
+
 // Bosses in place keep their hit shapes under the HUD (its top bar and the health bars reach down to
 // y = 3.6), and two bosses of one level never overlap.
 TEST(EnemiesScenarioTest, BossesStayClearOfTheHudAndOfEachOther) {
