@@ -2,7 +2,6 @@
 
 #include <exception>
 #include <fstream>
-#include <new>
 
 #include "platform/ImageDecoder.h"
 #include "platform/UrlPolicy.h"
@@ -44,7 +43,7 @@ bool WebTransfer::Receive(const void* data, std::size_t size) {
     const auto* first = static_cast<const std::uint8_t*>(data);
     try {
         bytes_.insert(bytes_.end(), first, first + size);
-    } catch (const std::bad_alloc&) {
+    } catch (const std::exception&) {
         return Abort("out of memory");  // fails this download only; nothing may escape into the transport
     }
     // Refuse a non-image as soon as its first bytes show it, rather than after the whole body.
