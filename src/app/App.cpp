@@ -14,6 +14,7 @@
 #include "app/WindowLoop.h"
 #include "platform/ContentError.h"
 #include "platform/Engine.h"
+#include "platform/Log.h"
 #include "platform/Resources.h"
 #include "platform/SceneManager.h"
 #include "scenes/GameComponents.h"
@@ -129,6 +130,7 @@ void App::StartEngine(const char* argv0) {
     // A window's loads follow the machine's speed, which a replay could not repeat.
     options.lockstep = c.headless || replay || p.recorder;
     engine_ = std::make_unique<Engine>(options);
+    Log::ToFile(options.dataDir / "debug.log", c.verbose);
     engine_->input().steeringSpeed =
         engine_->resources().Json("settings/controls.json").value("steerSpeed", 0.0f);
     GameComponents::RegisterAll(engine_->registry());
