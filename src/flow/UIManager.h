@@ -145,6 +145,10 @@ class UIManager : public Component {
     void SwitchSpawners(bool on);
     void SaveBestScore(bool classicOnly);
     void ShowSoundIcons(bool on);
+    /// Shows one screen and hides every other.
+    void ShowOnly(GameObject* screen);
+    void ChooseSteering(bool touch);
+    void ShowSteering(bool touch);
 
     /// The transition (pause or game over) waiting for its interstitial, if any.
     void (UIManager::*waiting_)() = nullptr;

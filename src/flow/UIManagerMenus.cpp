@@ -19,13 +19,6 @@
 
 namespace sky {
 namespace {
-void Show(GameObject* o) {
-    o->SetActive(true);
-}
-void Hide(GameObject* o) {
-    o->SetActive(false);
-}
-
 // A missing reference is a defect of the scene: it stops start-up instead of failing mid-run.
 template <class T>
 void Required(ContentReader& r, std::string_view field, T*& out) {
@@ -35,13 +28,13 @@ void Required(ContentReader& r, std::string_view field, T*& out) {
 
 // Bars show the value passed on unchanged; the image draws at most its whole picture.
 void ShowBar(GameObject* holder, Image* bar, float time) {
-    Show(holder);
+    holder->SetActive(true);
     bar->fillAmount = time;
 }
 
 // A hidden bar is put back to full, so the next show starts full even before its first update.
 void HideBar(GameObject* holder, Image* bar) {
-    Hide(holder);
+    holder->SetActive(false);
     bar->fillAmount = 1.0f;
 }
 }  // namespace
@@ -144,17 +137,7 @@ void UIManager::Start() {
     player->gameObject().SetActive(false);
     scoreClassic->text = std::to_string(Read(prefs, PrefKeys::ScoreClassic));
     scoreFreeStyle->text = std::to_string(Read(prefs, PrefKeys::ScoreFreeStyle));
-    if (Read(prefs, PrefKeys::Move) != 0) {
-        Hide(directMoveOptionPanel);
-        Show(touchMoveOptionPanel);
-        Hide(directMove);
-        Show(touchMove);
-    } else {
-        Show(directMoveOptionPanel);
-        Hide(touchMoveOptionPanel);
-        Show(directMove);
-        Hide(touchMove);
-    }
+    ShowSteering(Read(prefs, PrefKeys::Move) != 0);
     ShowSoundIcons(Read(prefs, PrefKeys::Audio) > 0.0f);
     audioSlider->SetValueWithoutNotify(Read(prefs, PrefKeys::Audio));
 }
@@ -177,35 +160,17 @@ void UIManager::PressedButtonFreestyle() {
 }
 
 void UIManager::PressedButtonHighScore() {
-    Hide(mainPanel);
-    Show(highScorePanel);
-    Hide(optionPanel);
-    Hide(playPanel);
-    Hide(gameOverPanel);
-    Hide(winPanel);
-    Hide(pausePanel);
+    ShowOnly(highScorePanel);
     scoreClassic->text = std::to_string(Read(engine().prefs(), PrefKeys::ScoreClassic));
     scoreFreeStyle->text = std::to_string(Read(engine().prefs(), PrefKeys::ScoreFreeStyle));
 }
 
 void UIManager::PressedButtonSetting() {
-    Hide(mainPanel);
-    Hide(highScorePanel);
-    Show(optionPanel);
-    Hide(playPanel);
-    Hide(gameOverPanel);
-    Hide(winPanel);
-    Hide(pausePanel);
+    ShowOnly(optionPanel);
 }
 
 void UIManager::PressedButtonBack() {
-    Show(mainPanel);
-    Hide(highScorePanel);
-    Hide(optionPanel);
-    Hide(playPanel);
-    Hide(gameOverPanel);
-    Hide(winPanel);
-    Hide(pausePanel);
+    ShowOnly(mainPanel);
     levelText->gameObject().SetActive(false);
     if (Animator* anim = bannerAnimator()) anim->SetBool("levelAnim", false);
     SetTimeScale(1);
@@ -242,38 +207,35 @@ void UIManager::ChangeAudioSlider() {
 
 // --- steering choice: the option screen's pair also restores the time scale -----------------------
 
+void UIManager::ChooseSteering(bool touch) {
+    Write(engine().prefs(), PrefKeys::Move, touch ? 1 : 0);
+    ShowSteering(touch);
+}
+
+// The play screen's control and the option screen's choice always show the same steering.
+void UIManager::ShowSteering(bool touch) {
+    directMove->SetActive(!touch);
+    touchMove->SetActive(touch);
+    directMoveOptionPanel->SetActive(!touch);
+    touchMoveOptionPanel->SetActive(touch);
+}
+
 void UIManager::PressedTouchButton() {
-    Write(engine().prefs(), PrefKeys::Move, 1);
-    Hide(directMove);
-    Show(touchMove);
-    Hide(directMoveOptionPanel);
-    Show(touchMoveOptionPanel);
+    ChooseSteering(true);
 }
 
 void UIManager::PressedDirectButton() {
-    Write(engine().prefs(), PrefKeys::Move, 0);
-    Show(directMove);
-    Hide(touchMove);
-    Show(directMoveOptionPanel);
-    Hide(touchMoveOptionPanel);
+    ChooseSteering(false);
 }
 
 void UIManager::PressedTouchButtonOptionPanel() {
-    Write(engine().prefs(), PrefKeys::Move, 1);
     SetTimeScale(1);
-    Hide(directMoveOptionPanel);
-    Show(touchMoveOptionPanel);
-    Hide(directMove);
-    Show(touchMove);
+    ChooseSteering(true);
 }
 
 void UIManager::PressedDirectButtonOptionPanel() {
-    Write(engine().prefs(), PrefKeys::Move, 0);
     SetTimeScale(1);
-    Show(directMoveOptionPanel);
-    Hide(touchMoveOptionPanel);
-    Show(directMove);
-    Hide(touchMove);
+    ChooseSteering(false);
 }
 
 // --- HUD ------------------------------------------------------------------------------------------
@@ -287,11 +249,9 @@ void UIManager::SetScorePlayPanel() {
 }
 
 void UIManager::SetHealthBarPlayPanel() {
-    if (Read(engine().prefs(), PrefKeys::Mode) != 0) {
-        Hide(healthObj);
-        return;
-    }
-    Show(healthObj);
+    bool classic = Read(engine().prefs(), PrefKeys::Mode) == 0;
+    healthObj->SetActive(classic);
+    if (!classic) return;
     healthBar->fillAmount = player->preHP / player->HPmax;
 }
 
