@@ -1,5 +1,6 @@
 // The player-facing half of UIManager: its editor fields, the start-up, the menu and option handlers
 // and the HUD setters.
+#include <array>
 #include <string>
 
 #include "enemies/GenEnemy.h"
@@ -26,17 +27,6 @@ void Required(ContentReader& r, std::string_view field, T*& out) {
     r.ReadRef(field, out);
 }
 
-// Bars show the value passed on unchanged; the image draws at most its whole picture.
-void ShowBar(GameObject* holder, Image* bar, float time) {
-    holder->SetActive(true);
-    bar->fillAmount = time;
-}
-
-// A hidden bar is put back to full, so the next show starts full even before its first update.
-void HideBar(GameObject* holder, Image* bar) {
-    holder->SetActive(false);
-    bar->fillAmount = 1.0f;
-}
 }  // namespace
 
 void UIManager::ExposeOperations() {
@@ -255,42 +245,25 @@ void UIManager::SetHealthBarPlayPanel() {
     healthBar->fillAmount = player->preHP / player->HPmax;
 }
 
-void UIManager::ActiveCountDownItem(float time) {
-    ShowBar(countDownItemObj, coundDownItem, time);
-}
-void UIManager::ActiveCountDownAim(float time) {
-    ShowBar(&countDownAim->gameObject(), countDownAim, time);
-}
-void UIManager::ActiveCountDownDantoa(float time) {
-    ShowBar(&countDownDantoa->gameObject(), countDownDantoa, time);
-}
-void UIManager::ActiveCountDownLaser(float time) {
-    ShowBar(&countDownLaser->gameObject(), countDownLaser, time);
-}
-void UIManager::ActiveCountDownShield(float time) {
-    ShowBar(&countDownShield->gameObject(), countDownShield, time);
-}
-void UIManager::ActiveCountDownMagnet(float time) {
-    ShowBar(&countDownMagnet->gameObject(), countDownMagnet, time);
+// The general countdown's bar sits in a holder of its own; every other bar is shown and hidden itself.
+std::pair<GameObject*, Image*> UIManager::PowerUpBar(PowerUp kind) const {
+    const std::array<Image*, kPowerUpKinds> bars{coundDownItem,  countDownAim,    countDownDantoa,
+                                                 countDownLaser, countDownShield, countDownMagnet};
+    Image* bar = bars[Index(kind)];
+    return {kind == PowerUp::Item ? countDownItemObj : &bar->gameObject(), bar};
 }
 
-void UIManager::DeactiveCountDownItem() {
-    HideBar(countDownItemObj, coundDownItem);
+// The image draws at most its whole picture, whatever the fill passed.
+void UIManager::ShowPowerUpBar(PowerUp kind, float fill) {
+    auto [holder, bar] = PowerUpBar(kind);
+    holder->SetActive(true);
+    bar->fillAmount = fill;
 }
-void UIManager::DeactiveCountDownAim() {
-    HideBar(&countDownAim->gameObject(), countDownAim);
-}
-void UIManager::DeactiveCountDownDantoa() {
-    HideBar(&countDownDantoa->gameObject(), countDownDantoa);
-}
-void UIManager::DeactiveCountDownLaser() {
-    HideBar(&countDownLaser->gameObject(), countDownLaser);
-}
-void UIManager::DeactiveCountDownShield() {
-    HideBar(&countDownShield->gameObject(), countDownShield);
-}
-void UIManager::DeactiveCountDownMagnet() {
-    HideBar(&countDownMagnet->gameObject(), countDownMagnet);
+
+void UIManager::HidePowerUpBar(PowerUp kind) {
+    auto [holder, bar] = PowerUpBar(kind);
+    holder->SetActive(false);
+    bar->fillAmount = 1.0f;
 }
 
 }  // namespace sky
