@@ -135,13 +135,11 @@ void MoregameManager::AddSnapshot() {
             nlohmann::json widgets = nlohmann::json::array();
             engine().ForEachObject([&widgets](GameObject& o) {
                 if (!o.activeInHierarchy()) return;
-                auto add = [&](const auto* w) {
-                    bool shown = w->IconView && w->IconView->enabled() && w->IconView->texture;
-                    widgets.push_back(
-                        {{"name", o.name},
-                         {"game", shown ? nlohmann::json(w->Infor.GameName) : nlohmann::json()}});
-                };
-                if (auto* widget = o.GetComponent<MoregameWidget>()) add(widget);
+                const auto* w = o.GetComponent<MoregameWidget>();
+                if (!w) return;
+                bool shown = w->IconView && w->IconView->enabled() && w->IconView->texture;
+                widgets.push_back({{"name", o.name},
+                                   {"game", shown ? nlohmann::json(w->Infor.GameName) : nlohmann::json()}});
             });
             s["promotion"] = {{"IsMoregameLoaded", IsMoregameLoaded},
                               {"IsFullMoregameLoaded", IsFullMoregameLoaded},
