@@ -77,15 +77,15 @@ namespace {
 
 // Takes the other side's bullets out of play on contact, as an enemy or the ship does.
 class BenchTarget : public Component {
-public:
+  public:
     const char* takes = "PlayerBullet";
     void OnTriggerEnter2D(Collider2D& other) override {
-        if (other.gameObject().tag == takes) BulletPool::Release(other.gameObject());
+        if (other.gameObject().tag() == takes) BulletPool::Release(other.gameObject());
     }
 };
 
 class Field {
-public:
+  public:
     explicit Field(int bullets)
         : data_(std::filesystem::temp_directory_path() / "skyraid-bullet-bench"),
           engine_(Engine::Options{.seed = 11, .assetsDir = SKY_SOURCE_ASSETS, .dataDir = data_}),
@@ -94,7 +94,7 @@ public:
         RegisterPhysicsComponents(engine_.registry());
         RegisterRenderAndUiComponents(engine_.registry());
         GameObject& cam = engine_.CreateObject("Main Camera");
-        cam.tag = "MainCamera";
+        cam.SetTag("MainCamera");
         cam.transform().localPosition = {0, 0, -10};
         cam.AddComponent<Camera>();
         engine_.CreateObject("Walls").AddComponent<CreateEdge>();
@@ -129,11 +129,11 @@ public:
         Refill();
     }
 
-private:
+  private:
     void Target(const char* tag, Vector2 at, float radius, const char* takes) {
         GameObject& o = engine_.CreateObject(tag);
         o.SetActive(false);
-        o.tag = tag;
+        o.SetTag(tag);
         o.transform().localPosition = at;
         o.AddComponent<CircleCollider2D>().radius = radius;
         o.AddComponent<Rigidbody2D>().bodyType = BodyType::Kinematic;

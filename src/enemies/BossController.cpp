@@ -125,14 +125,7 @@ Vector3 BossController::ExplosionPos() const {
 }
 
 bool BossController::LastBossAlive() const {
-    int alive = 0;
-    engine().ForEachObject([&](GameObject& o) {
-        if (!o.activeInHierarchy()) return;
-        for (const auto& c : o.components()) {
-            if (auto* b = dynamic_cast<BossController*>(c.get()); b && b->isActiveAndEnabled()) ++alive;
-        }
-    });
-    return alive == 1;
+    return engine().FindObjectsOfType<BossController>().size() == 1;
 }
 
 void BossController::Die() {

@@ -32,7 +32,7 @@ void EnemySnapshot::Write(nlohmann::json& s) const {
     s["boss"] = {{"active", false}, {"hp", 0}, {"_Hp", 0}, {"tag", ""}};
     if (!bosses.empty()) {
         const BossController& b = *bosses.front();
-        s["boss"] = {{"active", true}, {"hp", b.hp}, {"_Hp", b._Hp}, {"tag", b.gameObject().tag}};
+        s["boss"] = {{"active", true}, {"hp", b.hp}, {"_Hp", b._Hp}, {"tag", b.gameObject().tag()}};
     }
 }
 

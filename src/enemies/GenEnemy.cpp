@@ -30,7 +30,7 @@ void GenEnemy::Load(ContentReader& reader) {
     reader.ReadRef("path", path);
     Engine& engine = reader.engine();
     reader.DeferRef("data", [this, &engine](GameObject* o) -> std::string {
-        data = o ? o->GetComponent<DataEnemy>() : nullptr;
+        data = o ? o->GetComponent<DataEnemy>(ComponentMatch::Derived) : nullptr;
         if (!data) return "the referenced object has no DataEnemy_Right or DataEnemy_Left";
         // The table and the templates must fit together before any wave starts.
         return WaveContentCheck::Check(engine, *this, data->firstRecord());
@@ -128,7 +128,10 @@ int GenEnemy::Remaining() const {
 
 bool GenEnemy::NoEnemyLeft() const {
     const GameObject* common = gameObject().parent() ? gameObject().parent() : &gameObject();
-    return common->GetComponentInChildren<EnemyController>() == nullptr;
+    for (const EnemyController* e : engine().FindObjectsOfType<EnemyController>()) {
+        if (e->gameObject().IsChildOf(*common)) return false;
+    }
+    return true;
 }
 
 void GenEnemy::ReleaseEnemy() {

@@ -6,16 +6,13 @@
 namespace sky {
 
 Camera* Camera::main(const Engine& engine) {
-    Camera* first = nullptr;
-    Camera* tagged = nullptr;
-    engine.ForEachObject([&](GameObject& o) {
-        if (tagged || !o.activeInHierarchy()) return;
-        if (auto* c = o.GetComponent<Camera>(); c && c->isActiveAndEnabled()) {
-            if (!first) first = c;
-            if (o.tag == "MainCamera") tagged = c;
-        }
-    });
-    return tagged ? tagged : first;
+    // Every enabled camera is in the engine's index from its OnEnable on; scenes have one or two.
+    Camera* any = nullptr;
+    for (Camera* c : engine.FindObjectsOfType<Camera>()) {
+        if (c->gameObject().tag() == kMainTag) return c;
+        if (!any) any = c;
+    }
+    return any;
 }
 
 float Camera::aspect() const {

@@ -10,10 +10,11 @@
 
 namespace sky {
 namespace {
-const std::set<std::string> kNodeKeys = {"name",  "tag",      "layer",      "active",   "position",
+const std::set<std::string> kNodeKeys = {"name",     "tag",   "layer",      "active",   "position",
                                          "rotation", "scale", "components", "children", "template"};
 
-Vector3 ReadVec(const nlohmann::json& v, const std::string& file, const std::string& path, const char* field) {
+Vector3 ReadVec(const nlohmann::json& v, const std::string& file, const std::string& path,
+                const char* field) {
     bool ok = v.is_array() && v.size() >= 2 && v.size() <= 3;
     for (const auto& e : v) ok = ok && e.is_number();
     if (!ok) throw ContentError(file, path, field, "must be [x, y] or [x, y, z]");
@@ -30,7 +31,8 @@ std::unique_ptr<GameObject> ObjectBuilder::Build(const nlohmann::json& node, con
     }
     std::unique_ptr<GameObject> object;
     if (node.contains("template")) {
-        if (!node["template"].is_string()) throw ContentError(file_, path, "template", "must be a template name");
+        if (!node["template"].is_string())
+            throw ContentError(file_, path, "template", "must be a template name");
         std::string name = node["template"].get<std::string>();
         if (!engine_.resources().Exists("templates/" + name + ".json")) {
             throw ContentError(file_, path, "template", "no template named '" + name + "'");
@@ -46,7 +48,8 @@ std::unique_ptr<GameObject> ObjectBuilder::Build(const nlohmann::json& node, con
     ApplyNodeKeys(*object, node, path);
     if (node.contains("components")) AddComponents(*object, node["components"], path);
     if (node.contains("children")) {
-        if (!node["children"].is_array()) throw ContentError(file_, path, "children", "must be a list of objects");
+        if (!node["children"].is_array())
+            throw ContentError(file_, path, "children", "must be a list of objects");
         for (const auto& child : node["children"]) {
             std::string childPath = path + "/" + child.value("name", std::string("?"));
             object->AdoptChild(Build(child, childPath));
@@ -61,26 +64,31 @@ void ObjectBuilder::ApplyNodeKeys(GameObject& object, const nlohmann::json& node
         return node[key].get<std::string>();
     };
     if (node.contains("name")) object.name = text("name");
-    if (node.contains("tag")) object.tag = text("tag");
+    if (node.contains("tag")) object.SetTag(text("tag"));
     if (node.contains("layer")) {
         const auto& l = node["layer"];
-        int n = l.is_number_integer() ? l.get<int>() : l.is_string() ? engine_.resources().LayerNumber(l.get<std::string>()) : -1;
-        if (n < 0 || n > 31) throw ContentError(file_, path, "layer", "must be a layer name or a number 0-31");
+        int n = l.is_number_integer() ? l.get<int>()
+                : l.is_string()       ? engine_.resources().LayerNumber(l.get<std::string>())
+                                      : -1;
+        if (n < 0 || n > 31)
+            throw ContentError(file_, path, "layer", "must be a layer name or a number 0-31");
         object.layer = n;
     }
     if (node.contains("active")) {
         if (!node["active"].is_boolean()) throw ContentError(file_, path, "active", "must be true or false");
         object.activeSelf_ = node["active"].get<bool>();
     }
-    if (node.contains("position")) object.transform().localPosition = ReadVec(node["position"], file_, path, "position");
+    if (node.contains("position"))
+        object.transform().localPosition = ReadVec(node["position"], file_, path, "position");
     if (node.contains("rotation")) {
         if (!node["rotation"].is_number()) throw ContentError(file_, path, "rotation", "must be degrees");
         object.transform().localRotation = node["rotation"].get<float>();
     }
     if (node.contains("scale")) {
         const auto& s = node["scale"];
-        object.transform().localScale =
-            s.is_number() ? Vector3{s.get<float>(), s.get<float>(), s.get<float>()} : ReadVec(s, file_, path, "scale");
+        object.transform().localScale = s.is_number()
+                                            ? Vector3{s.get<float>(), s.get<float>(), s.get<float>()}
+                                            : ReadVec(s, file_, path, "scale");
         if (!s.is_number() && s.size() == 2) object.transform().localScale.z = 1;
     }
 }
@@ -126,7 +134,8 @@ GameObject& ObjectBuilder::Instantiate(Engine& engine, const SpawnDef& def) {
     builder.Finish([root](std::string_view p) { return p == "." ? root : root->Find(p); });
     if (!def.keepTemplatePosition) {
         Transform& t = object->transform();
-        t.localPosition = def.parent ? def.parent->transform().InverseTransformPoint(def.position) : def.position;
+        t.localPosition =
+            def.parent ? def.parent->transform().InverseTransformPoint(def.position) : def.position;
         t.localRotation = def.parent ? def.rotation - def.parent->transform().rotation() : def.rotation;
     }
     return engine.Attach(std::move(object), def.parent);

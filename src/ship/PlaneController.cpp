@@ -1,8 +1,7 @@
 #include "ship/PlaneController.h"
 
-#include <string>
-
 #include <nlohmann/json.hpp>
+#include <string>
 
 #include "flow/Manager.h"
 #include "flow/PrefKeys.h"
@@ -29,7 +28,9 @@ float Limit(float v, float lower, float upper) {
 
 PlaneController* PlaneController::Instance = nullptr;
 
-PlaneController::PlaneController() { Expose("ActiveBoom", [this] { ActiveBoom(); }); }
+PlaneController::PlaneController() {
+    Expose("ActiveBoom", [this] { ActiveBoom(); });
+}
 
 void PlaneController::Load(ContentReader& r) {
     r.Read("speedMove", speedMove, {.min = 0});
@@ -44,8 +45,10 @@ void PlaneController::Load(ContentReader& r) {
 
 void PlaneController::Awake() {
     Instance = this;
-    engine().AddSnapshotWriter("ship", [this](nlohmann::json& s) { WriteSnapshot(s); }, this);
-    engine().AddSnapshotWriter("ship", [this](nlohmann::json& s) { WriteWeaponSnapshot(s); }, this);
+    engine().AddSnapshotWriter(
+        "ship", [this](nlohmann::json& s) { WriteSnapshot(s); }, this);
+    engine().AddSnapshotWriter(
+        "ship", [this](nlohmann::json& s) { WriteWeaponSnapshot(s); }, this);
 }
 
 void PlaneController::OnDestroy() {
@@ -63,7 +66,7 @@ void PlaneController::Start() {
     }
     // The spawners are off until a run starts, so the lookup includes inactive objects.
     engine().ForEachObject([this](GameObject& o) {
-        if (!genEnemy && o.tag == "GenEnemy") genEnemy = &o;
+        if (!genEnemy && o.tag() == "GenEnemy") genEnemy = &o;
     });
 }
 
@@ -144,7 +147,9 @@ void PlaneController::OnStart() {
     }
 }
 
-void PlaneController::AddCoin(int money) { coin += money; }
+void PlaneController::AddCoin(int money) {
+    coin += money;
+}
 
 void PlaneController::AddMoney(int money) {
     Preferences& prefs = engine().prefs();

@@ -80,7 +80,7 @@ void PlaneController::AddAimItem() {
 
 void PlaneController::HideGunSets() {
     for (GameObject* set : LvPlayers) {
-        if (set && set->tag != "Particles") set->SetActive(false);
+        if (set && set->tag() != "Particles") set->SetActive(false);
     }
 }
 
@@ -212,12 +212,12 @@ int PlaneController::SpawnerLevel() const {
 
 void PlaneController::OnTriggerEnter2D(Collider2D& other) {
     GameObject& o = other.gameObject();
-    if (o.tag == "EnemyBullet") {
+    if (o.tag() == "EnemyBullet") {
         const BulletController* data = o.GetComponent<BulletController>();
         float power = (data ? data->_Power : 0) + static_cast<float>(SpawnerLevel() / kLevelsPerBonusPower);
         OnHit(power);
         BulletPool::Release(o, false);
-    } else if (o.tag == "Enemy") {
+    } else if (o.tag() == "Enemy") {
         if (EnemyController* enemy = o.GetComponentInParent<EnemyController>()) {
             OnHit(enemy->_Hp / 10 + 1);
             enemy->HitEnemy(kRamDamage);
@@ -257,7 +257,7 @@ void PlaneController::WriteWeaponSnapshot(nlohmann::json& s) const {
                           {"shield", isShieldCountDown}, {"magnet", isMagnetCountDown}};
     nlohmann::json guns = nlohmann::json::array();
     for (const GameObject* set : LvPlayers) {
-        if (set && set->tag != "Particles" && set->activeInHierarchy()) guns.push_back(set->name);
+        if (set && set->tag() != "Particles" && set->activeInHierarchy()) guns.push_back(set->name);
     }
     ship["guns"] = guns;
     ship["spread"] = bulletSpread && bulletSpread->activeInHierarchy();

@@ -30,7 +30,7 @@
 namespace sky::testing {
 
 class FlowScene : public ::testing::Test {
-protected:
+  protected:
     static constexpr float kFrame = 1.0f / 60.0f;
 
     FlowScene() { Reset(); }
@@ -49,11 +49,12 @@ protected:
     /// Builds the scene; `before` runs on the fresh engine first (stored values of a "previous launch").
     void Build(const std::function<void(Preferences&)>& before = {}) {
         engine_.reset();
-        engine_ = std::make_unique<Engine>(Engine::Options{.seed = 3, .assetsDir = SKY_SOURCE_ASSETS, .dataDir = data_.path()});
+        engine_ = std::make_unique<Engine>(
+            Engine::Options{.seed = 3, .assetsDir = SKY_SOURCE_ASSETS, .dataDir = data_.path()});
         if (before) before(engine_->prefs());
         Engine& e = *engine_;
         GameObject& cam = e.CreateObject("Main Camera");
-        cam.tag = "MainCamera";
+        cam.SetTag("MainCamera");
         cam.transform().localPosition = {0, 0, -10};
         cam.AddComponent<Camera>();
         surface = &e.CreateObject("TouchSurface").AddComponent<TouchSurface>();
@@ -81,11 +82,11 @@ protected:
     GameObject* spawn = nullptr;
     TouchSurface* surface = nullptr;
 
-private:
+  private:
     void BuildSpawners(Engine& e) {
         GameObject& parent = e.CreateObject("Spawners");
         GameObject& r = e.CreateObject("GenEnemyRight", &parent);
-        r.tag = "GenEnemy";
+        r.SetTag("GenEnemy");
         r.transform().localPosition = {2, 6, 0};
         r.SetActive(false);
         right = &r.AddComponent<GenEnemy>();
@@ -99,7 +100,7 @@ private:
         spawn = &e.CreateObject("SpawnPoint");
         spawn->transform().localPosition = {0, -3.2f, 0};
         GameObject& s = e.CreateObject("Ship");
-        s.tag = "Player";
+        s.SetTag("Player");
         s.transform().localPosition = {1, -1, 0};
         ship = &s.AddComponent<PlaneController>();
         ship->pointBornPlayer = spawn;

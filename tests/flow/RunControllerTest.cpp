@@ -3,18 +3,18 @@
 #include <gmock/gmock.h>
 
 #include "flow/AdsLink.h"
+#include "flow/FlowScene.h"
 #include "flow/PrefKeys.h"
 #include "platform/ObjectBuilder.h"
 #include "platform/ObjectPool.h"
-#include "platform/emitter/BulletPool.h"
 #include "platform/Resources.h"
-#include "flow/FlowScene.h"
+#include "platform/emitter/BulletPool.h"
 
 namespace sky {
 namespace {
 
 class RunControllerTest : public testing::FlowScene {
-protected:
+  protected:
     void SetUp() override {
         Build();
         Frames(1);
@@ -22,9 +22,9 @@ protected:
     // Which of the eight panels are shown, in the order main, high score, option, play, pause,
     // game over, revive, win.
     std::vector<bool> Panels() {
-        return {Shown(ui->mainPanel),     Shown(ui->highScorePanel), Shown(ui->optionPanel),
-                Shown(ui->playPanel),     Shown(ui->pausePanel),     Shown(ui->gameOverPanel),
-                Shown(ui->revivePanel),   Shown(ui->winPanel)};
+        return {Shown(ui->mainPanel),   Shown(ui->highScorePanel), Shown(ui->optionPanel),
+                Shown(ui->playPanel),   Shown(ui->pausePanel),     Shown(ui->gameOverPanel),
+                Shown(ui->revivePanel), Shown(ui->winPanel)};
     }
     void ExpectPlaying() {
         EXPECT_THAT(Panels(), ::testing::ElementsAre(false, false, false, true, false, false, false, false));
@@ -90,7 +90,7 @@ TEST_F(RunControllerTest, PauseResumeAndHome) {
 
 // An ads service on Android pauses (and ends the run) only in its callback.
 class FakeAds : public AdsLink {
-public:
+  public:
     std::vector<std::function<void()>> pending;
     std::vector<std::string> calls;
     void ShowInterstitial(std::function<void()> done) override { pending.push_back(std::move(done)); }
@@ -128,11 +128,12 @@ struct BestCase {
 };
 
 TEST_F(RunControllerTest, GameOverShowsTheScoreAndStoresOnlyAStrictlyBetterBest) {
-    for (BestCase c : {BestCase{0, 100, 100, 100, -1}, BestCase{0, 100, 150, 150, -1}, BestCase{1, 0, 0, -1, -1},
-                       BestCase{1, 40, 41, -1, 41}, BestCase{7, 0, 500, -1, -1}}) {
+    for (BestCase c : {BestCase{0, 100, 100, 100, -1}, BestCase{0, 100, 150, 150, -1},
+                       BestCase{1, 0, 0, -1, -1}, BestCase{1, 40, 41, -1, 41}, BestCase{7, 0, 500, -1, -1}}) {
         SCOPED_TRACE(c.mode * 1000 + c.score);
         prefs().DeleteAll();
-        if (c.stored) Write(prefs(), c.mode == 0 ? PrefKeys::ScoreClassic : PrefKeys::ScoreFreeStyle, c.stored);
+        if (c.stored)
+            Write(prefs(), c.mode == 0 ? PrefKeys::ScoreClassic : PrefKeys::ScoreFreeStyle, c.stored);
         ui->OnStartGame();
         Write(prefs(), PrefKeys::Mode, c.mode);
         left->level = right->level = 11;
@@ -148,7 +149,8 @@ TEST_F(RunControllerTest, GameOverShowsTheScoreAndStoresOnlyAStrictlyBetterBest)
             EXPECT_EQ(ui->levelTextGameOverPanel->text, "12");
         }
         EXPECT_EQ(prefs().HasKey("ScoreClassic") ? Read(prefs(), PrefKeys::ScoreClassic) : -1, c.classic);
-        EXPECT_EQ(prefs().HasKey("ScoreFreeStyle") ? Read(prefs(), PrefKeys::ScoreFreeStyle) : -1, c.freestyle);
+        EXPECT_EQ(prefs().HasKey("ScoreFreeStyle") ? Read(prefs(), PrefKeys::ScoreFreeStyle) : -1,
+                  c.freestyle);
     }
 }
 
@@ -209,7 +211,8 @@ TEST_F(RunControllerTest, WinShowsTheScoreAndStoresTheClassicBest) {
 
 TEST_F(RunControllerTest, TheBannerShowsTheLeftSpawnersLevelAndItsEndHidesIt) {
     ui->PressedButtonClassic();
-    for (auto [level, banner, hud] : {std::tuple{0, "Level 1", "01"}, {8, "Level 9", "09"}, {9, "Level 10", "10"}}) {
+    for (auto [level, banner, hud] :
+         {std::tuple{0, "Level 1", "01"}, {8, "Level 9", "09"}, {9, "Level 10", "10"}}) {
         left->level = level;
         right->level = 30;  // the texts follow the left spawner
         ui->OnCompleteLevel();
@@ -245,9 +248,9 @@ TEST_F(RunControllerTest, CleanUpRecyclesItemsReleasesBulletsAndDestroysEnemies)
     Template item{"items/test", "test", {{"name", "Coin"}, {"tag", "Item"}}};
     GameObject& pooled = engine().pool().Spawn({.prefab = &item});
     GameObject& stray = engine().CreateObject("stray");
-    stray.tag = "Item";
+    stray.SetTag("Item");
     GameObject& enemyBullet = engine().CreateObject("b1");
-    enemyBullet.tag = "EnemyBullet";
+    enemyBullet.SetTag("EnemyBullet");
     engine().CreateObject("enemy", &left->gameObject());
     ui->DestroyGameObject();
     Frames(1);

@@ -55,7 +55,7 @@ const std::filesystem::path& EmitterAssets() {
 }
 
 class EmitterTest : public EngineFixture {
-protected:
+  protected:
     EmitterTest() : EngineFixture(EmitterAssets()) {}
     void TearDown() override {
         ShotController::SetBeforeShotHook(nullptr);
@@ -81,7 +81,7 @@ protected:
 
 TEST_F(EmitterTest, EachPatternTypeFiresItsDirections) {
     GameObject& ship = engine().CreateObject("Ship");
-    ship.tag = "Player";
+    ship.SetTag("Player");
     ship.transform().localPosition = {3, 0, 0};  // to the right of the gun: heading -90
     struct Case {
         const char* pattern;
@@ -241,7 +241,7 @@ TEST_F(EmitterTest, ReleasedBulletsAreKeptAndReused) {
 
 // Counts the trigger notifications its object gets.
 class Touches : public Component {
-public:
+  public:
     int enters = 0, exits = 0;
     void OnTriggerEnter2D(Collider2D&) override { ++enters; }
     void OnTriggerExit2D(Collider2D&) override { ++exits; }

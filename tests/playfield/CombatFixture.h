@@ -35,7 +35,7 @@
 namespace sky::testing {
 
 class CombatFixture : public ::testing::Test {
-protected:
+  protected:
     CombatFixture()
         : engine_(std::make_unique<Engine>(
               Engine::Options{.seed = 7, .assetsDir = SKY_SOURCE_ASSETS, .dataDir = data_.path()})) {
@@ -43,13 +43,13 @@ protected:
         RegisterPhysicsComponents(engine().registry());
         RegisterRenderAndUiComponents(engine().registry());
         GameObject& cam = engine().CreateObject("Main Camera");
-        cam.tag = "MainCamera";
+        cam.SetTag("MainCamera");
         cam.transform().localPosition = {0, 0, -10};
         cam.AddComponent<Camera>();
         camera = &cam.transform();
         engine().CreateObject("Manager").AddComponent<Manager>();
         GameObject& holder = engine().CreateObject("ObjectPool");
-        holder.tag = "ObjectPool";
+        holder.SetTag("ObjectPool");
         objectPool = &holder;
     }
     ~CombatFixture() override {
@@ -102,7 +102,7 @@ protected:
     GenEnemy& MakeSpawner(int level = 0) {
         GameObject& o = engine().CreateObject("Spawners");
         o.SetActive(false);
-        o.tag = "GenEnemy";
+        o.SetTag("GenEnemy");
         GenEnemy& gen = o.AddComponent<GenEnemy>();
         gen.SetEnabled(false);
         gen.level = level;
@@ -115,7 +115,7 @@ protected:
     EnemyController& MakeEnemy(Vector3 at, float hp) {
         GameObject& o = engine().CreateObject("Enemy", spawner ? &spawner->gameObject() : nullptr);
         o.SetActive(false);
-        o.tag = "Enemy";
+        o.SetTag("Enemy");
         o.layer = engine().resources().LayerNumber("Enemy");
         o.transform().SetPosition(at);
         o.AddComponent<CircleCollider2D>().radius = 0.4f;
@@ -129,7 +129,7 @@ protected:
     PlaneController& MakeShip(float hp = 10) {
         GameObject& o = engine().CreateObject("Ship");
         o.SetActive(false);
-        o.tag = "Player";
+        o.SetTag("Player");
         o.layer = engine().resources().LayerNumber("Player");
         o.transform().localPosition = {0, -3, 0};
         o.AddComponent<CircleCollider2D>().radius = 0.3f;

@@ -1,0 +1,48 @@
+// One frame of the real main scene in Classic play, flown by the built-in pilot, with the scene padded
+// to 2,000 and 8,000 objects: what the per-frame lookups (main camera, tags, types) cost as scenes grow.
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+
+#include "app/Autopilot.h"
+#include "platform/Engine.h"
+#include "platform/SceneManager.h"
+#include "platform/SystemOs.h"
+#include "scenes/GameComponents.h"
+#include "scenes/GameScenes.h"
+
+namespace {
+
+// Scenery that no lookup asks for: it only makes the scene as big as a busy level.
+class Scenery : public sky::Component {};
+
+int CountObjects(const sky::Engine& engine) {
+    int n = 0;
+    engine.ForEachObject([&](sky::GameObject&) { ++n; });
+    return n;
+}
+
+void BM_MainSceneFrame(benchmark::State& state) {
+    const auto data = std::filesystem::temp_directory_path() / "skyraid-lookup-bench";
+    std::filesystem::remove_all(data);
+    sky::Engine engine({.seed = 1, .assetsDir = SKY_SOURCE_ASSETS, .dataDir = data});
+    sky::SystemOs::SetPlatform(sky::Platform::Desktop);
+    sky::GameComponents::RegisterAll(engine.registry());
+    sky::GameScenes::AddToBuild(engine);
+    sky::CommandLine command;
+    command.headless = command.autoplay = command.invulnerable = true;
+    sky::Autopilot::Install(engine, command);
+    engine.scenes().Activate(0);
+    for (int f = 0; f < 20 * 60; ++f) engine.Frame(1.0f / 60.0f);  // loaded, on the menu, then in play
+    sky::GameObject& scenery = engine.CreateObject("Scenery");
+    for (int n = CountObjects(engine); n < state.range(0); ++n) {
+        engine.CreateObject("prop", &scenery).AddComponent<Scenery>();
+    }
+    for (auto _ : state) engine.Frame(1.0f / 60.0f);
+    state.counters["objects"] = CountObjects(engine);
+}
+BENCHMARK(BM_MainSceneFrame)->Arg(2000)->Arg(8000)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
