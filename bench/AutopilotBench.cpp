@@ -33,12 +33,12 @@ int Level(const sky::Engine& engine) {
 void BM_AutopilotClassic(benchmark::State& state) {
     const int frames = static_cast<int>(state.range(0)) * 60;
     const int startLevel = static_cast<int>(state.range(1));
-    sky::SystemOs::SetPlatform(sky::Platform::Desktop);
     const auto data = std::filesystem::temp_directory_path() / "skyraid-autopilot-bench";
     for (auto _ : state) {
         std::filesystem::remove_all(data);
         sky::Engine engine({.seed = 1, .assetsDir = SKY_SOURCE_ASSETS, .dataDir = data});
-        sky::GameComponents::RegisterAll(engine.registry());
+        engine.os().SetPlatform(sky::Platform::Desktop);
+        sky::GameComponents::RegisterAll(engine);
         sky::GameScenes::AddToBuild(engine);
         sky::CommandLine command;
         command.headless = command.autoplay = true;

@@ -18,9 +18,7 @@
 #include "platform/emitter/Bullet.h"
 #include "platform/emitter/BulletPool.h"
 #include "platform/physics/CircleCollider2D.h"
-#include "platform/physics/PhysicsComponents.h"
 #include "platform/physics/Rigidbody2D.h"
-#include "platform/ui/UiComponents.h"
 #include "playfield/CreateEdge.h"
 #include "scenes/GameComponents.h"
 
@@ -90,9 +88,7 @@ class Field {
         : data_(std::filesystem::temp_directory_path() / "skyraid-bullet-bench"),
           engine_(Engine::Options{.seed = 11, .assetsDir = SKY_SOURCE_ASSETS, .dataDir = data_}),
           wanted_(bullets) {
-        GameComponents::RegisterAll(engine_.registry());
-        RegisterPhysicsComponents(engine_.registry());
-        RegisterRenderAndUiComponents(engine_.registry());
+        GameComponents::RegisterAll(engine_);
         GameObject& cam = engine_.CreateObject("Main Camera");
         cam.SetTag("MainCamera");
         cam.transform().localPosition = {0, 0, -10};

@@ -26,8 +26,8 @@ void BM_MainSceneFrame(benchmark::State& state) {
     const auto data = std::filesystem::temp_directory_path() / "skyraid-lookup-bench";
     std::filesystem::remove_all(data);
     sky::Engine engine({.seed = 1, .assetsDir = SKY_SOURCE_ASSETS, .dataDir = data});
-    sky::SystemOs::SetPlatform(sky::Platform::Desktop);
-    sky::GameComponents::RegisterAll(engine.registry());
+    engine.os().SetPlatform(sky::Platform::Desktop);
+    sky::GameComponents::RegisterAll(engine);
     sky::GameScenes::AddToBuild(engine);
     sky::CommandLine command;
     command.headless = command.autoplay = command.invulnerable = true;

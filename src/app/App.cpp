@@ -71,7 +71,7 @@ int App::Run(const CommandLine& c, const char* argv0) {
     options.headless = c.headless;
     try {
         Engine engine(options);
-        GameComponents::RegisterAll(engine.registry());
+        GameComponents::RegisterAll(engine);
         GameScenes::AddToBuild(engine);
         Autopilot::Install(engine, c);
         ObjectBuilder::ValidateTemplates(engine);
@@ -86,7 +86,8 @@ int App::Run(const CommandLine& c, const char* argv0) {
         int status = RunHeadless(engine, c);
         if (!c.screenshot.empty()) {
             if (std::string problem = WindowLoop::SaveOffscreen(engine, c.screenshot); !problem.empty()) {
-                std::cerr << "skyraid: cannot save the screenshot " << c.screenshot << ": " << problem << "\n";
+                std::cerr << "skyraid: cannot save the screenshot " << c.screenshot << ": " << problem
+                          << "\n";
                 if (status == 0) status = 1;
             }
         }

@@ -1,5 +1,7 @@
 #include "enemies/GenEnemy.h"
 
+#include <algorithm>
+
 #include "enemies/DataEnemy.h"
 #include "enemies/EnemyController.h"
 #include "enemies/Path.h"
@@ -7,6 +9,7 @@
 #include "enemies/WorldExtents.h"
 #include "flow/Manager.h"
 #include "flow/PrefKeys.h"
+#include "flow/SessionOptions.h"
 #include "flow/UIManager.h"
 #include "platform/ContentReader.h"
 #include "platform/Engine.h"
@@ -67,7 +70,8 @@ void GenEnemy::CallSetupEnemy() {
     if (Read(engine().prefs(), PrefKeys::Mode) != 0) {
         if (enemyFreestyle.size() >= 4) StartCoroutine(SetupEnemy2());
     } else if (data && path) {
-        if (level < testStartLevel_) level = testStartLevel_;
+        if (const SessionOptions* options = SessionOptions::Of(engine()))
+            level = std::max(level, options->startLevel);
         StartCoroutine(SetupEnemy());
     }
 }

@@ -43,7 +43,6 @@ class GenEnemy : public Component {
     std::vector<GenEnemy*> genEnemys;
 
     /// Test sessions only: every Classic run starts at this 0-based level (never offered by the menus).
-    static void SetTestStartLevel(int level) { testStartLevel_ = level; }
 
     GenEnemy();
     void Load(ContentReader& reader) override;
@@ -74,8 +73,6 @@ class GenEnemy : public Component {
     int Remaining() const;
     bool NoEnemyLeft() const;
     void ReleaseEnemy();
-
-    inline static int testStartLevel_ = 0;
 };
 
 }  // namespace sky

@@ -19,8 +19,12 @@
 
 namespace sky {
 namespace {
-void Show(GameObject* panel) { panel->SetActive(true); }
-void Hide(GameObject* panel) { panel->SetActive(false); }
+void Show(GameObject* panel) {
+    panel->SetActive(true);
+}
+void Hide(GameObject* panel) {
+    panel->SetActive(false);
+}
 
 void SetEndGame(bool ended) {
     if (Manager::Instance) Manager::Instance->isEndGame = ended;
@@ -32,7 +36,9 @@ constexpr Color kReviveEnabledTint{1, 1, 1, 1};
 
 UIManager* UIManager::Instance = nullptr;
 
-UIManager::UIManager() { ExposeOperations(); }
+UIManager::UIManager() {
+    ExposeOperations();
+}
 
 void UIManager::Awake() {
     Instance = this;
@@ -44,9 +50,13 @@ void UIManager::OnDestroy() {
     if (Instance == this) Instance = nullptr;
 }
 
-Animator* UIManager::bannerAnimator() const { return completeLevel->GetComponent<Animator>(); }
+Animator* UIManager::bannerAnimator() const {
+    return completeLevel->GetComponent<Animator>();
+}
 
-void UIManager::SetTimeScale(float scale) { engine().time().timeScale = scale; }
+void UIManager::SetTimeScale(float scale) {
+    engine().time().timeScale = scale;
+}
 
 // The right spawner always goes first, then the left.
 void UIManager::SwitchSpawners(bool on) {
@@ -88,12 +98,14 @@ void UIManager::OnContinueGame() {
     SwitchSpawners(true);
 }
 
-void UIManager::OnPauseGame() { AfterInterstitial(&UIManager::Pause2); }
+void UIManager::OnPauseGame() {
+    AfterInterstitial(&UIManager::Pause2);
+}
 
 void UIManager::AfterInterstitial(void (UIManager::*next)()) {
     // On Android the transition waits for the ads service's callback, which comes a frame later at
     // the earliest; elsewhere it happens at once.
-    if (SystemOs::IsAndroid() && AdsLink::Ins()) {
+    if (engine().os().IsAndroid() && AdsLink::Ins()) {
         AdsLink::Ins()->ShowInterstitial([next] {
             if (Instance) (Instance->*next)();
         });
@@ -153,7 +165,9 @@ void UIManager::RestartBtnPausePanel() {
     OnRestartGame();
 }
 
-void UIManager::RestartBtnGameOverPanel() { OnRestartGame(); }
+void UIManager::RestartBtnGameOverPanel() {
+    OnRestartGame();
+}
 
 void UIManager::PressedButtonHomePausePanel() {
     player->gameObject().SetActive(false);
@@ -223,7 +237,9 @@ void UIManager::BtnReviveOnclick() {
     if (picture) picture->color = affordable ? kReviveEnabledTint : kReviveDisabledTint;
 }
 
-void UIManager::BtnExitRevive() { Hide(revivePanel); }
+void UIManager::BtnExitRevive() {
+    Hide(revivePanel);
+}
 
 void UIManager::BtnYesRevive() {
     Preferences& prefs = engine().prefs();
@@ -283,8 +299,10 @@ void UIManager::DestroyGameObject() {
     genEnemy_Right->DestroyAllChildren();
     genEnemy_Left->DestroyAllChildren();
     for (GameObject* item : engine().FindGameObjectsWithTag("Item")) engine().pool().Recycle(*item);
-    for (GameObject* bullet : engine().FindGameObjectsWithTag("EnemyBullet")) BulletPool::Release(*bullet, false);
-    for (GameObject* bullet : engine().FindGameObjectsWithTag("PlayerBullet")) BulletPool::Release(*bullet, false);
+    for (GameObject* bullet : engine().FindGameObjectsWithTag("EnemyBullet"))
+        BulletPool::Release(*bullet, false);
+    for (GameObject* bullet : engine().FindGameObjectsWithTag("PlayerBullet"))
+        BulletPool::Release(*bullet, false);
 }
 
 }  // namespace sky

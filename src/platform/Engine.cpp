@@ -33,6 +33,7 @@ Engine::Engine(Options options)
       silentAudio_(std::make_unique<Audio>()) {
     // Headless frames are not real time: background loads advance in step with them.
     scenes_->SetLockstep(options_.headless);
+    os_.SetHeadless(options_.headless);
 }
 
 Engine::~Engine() {

@@ -29,7 +29,9 @@
 #include "platform/Random.h"
 #include "platform/Routine.h"
 #include "platform/Screen.h"
+#include "platform/SystemOs.h"
 #include "platform/Time.h"
+#include "platform/emitter/EmitterHooks.h"
 
 namespace sky {
 
@@ -74,6 +76,10 @@ class Engine {
     Screen& screen() { return screen_; }
     const Screen& screen() const { return screen_; }
     Random& random() { return random_; }
+    /// The operating system as this engine's game sees it (identity, URL opener); headless engines open
+    /// nothing.
+    SystemOs& os() { return os_; }
+    const SystemOs& os() const { return os_; }
     SceneManager& scenes() { return *scenes_; }
     Physics2D& physics() { return *physics_; }
     TweenManager& tweens() { return *tweens_; }
@@ -87,6 +93,8 @@ class Engine {
     Audio& audio() const { return audio_ ? *audio_ : *silentAudio_; }
     void SetAudio(Audio* audio) { audio_ = audio; }
     UIEventSystem& ui() { return *ui_; }
+    /// The game's steps inside the pattern emitter (homing, attack animations); none by default.
+    EmitterHooks& emitterHooks() { return emitterHooks_; }
     const Options& options() const { return options_; }
     bool headless() const { return options_.headless; }
 
@@ -172,6 +180,7 @@ class Engine {
     Input input_;
     Screen screen_;
     Random random_;
+    SystemOs os_;
     std::unique_ptr<Resources> resources_;
     std::unique_ptr<ComponentRegistry> registry_;
     std::unique_ptr<Preferences> prefs_;
@@ -185,6 +194,7 @@ class Engine {
     std::unique_ptr<Audio> silentAudio_;
     Renderer* renderer_ = nullptr;
     Audio* audio_ = nullptr;
+    EmitterHooks emitterHooks_;
 
     std::uint64_t nextObjectId_ = 1;
     std::unordered_map<std::uint64_t, GameObject*> objects_;

@@ -17,19 +17,6 @@ extern char** environ;
 namespace sky {
 namespace {
 
-struct OsState {
-    std::vector<std::string> openedUrls;
-    bool headless = false;
-    std::string opener = "xdg-open";
-    std::string packageName;
-    Platform platform = Platform::Desktop;
-};
-
-OsState& State() {
-    static OsState state;
-    return state;
-}
-
 std::atomic<int> gRunningOpeners{0};
 
 // A waiter per child, so no zombie is left and no other code's children are ever reaped by us.
@@ -82,41 +69,40 @@ bool SystemOs::OpenUrl(std::string_view url) {
         Log::Line("OpenUrl refused (" + refusal + "): " + Printable(url));
         return false;
     }
-    OsState& state = State();
-    state.openedUrls.emplace_back(url);
-    if (state.headless) return true;
-    return Spawn(state.opener, std::string(url));
+    openedUrls_.emplace_back(url);
+    if (headless_) return true;
+    return Spawn(opener_, std::string(url));
 }
 
-const std::vector<std::string>& SystemOs::OpenedUrls() {
-    return State().openedUrls;
+const std::vector<std::string>& SystemOs::OpenedUrls() const {
+    return openedUrls_;
 }
 void SystemOs::ClearOpenedUrls() {
-    State().openedUrls.clear();
+    openedUrls_.clear();
 }
 void SystemOs::SetHeadless(bool headless) {
-    State().headless = headless;
+    headless_ = headless;
 }
-bool SystemOs::IsHeadless() {
-    return State().headless;
+bool SystemOs::IsHeadless() const {
+    return headless_;
 }
 void SystemOs::SetOpener(std::string program) {
-    State().opener = std::move(program);
+    opener_ = std::move(program);
 }
 int SystemOs::RunningOpeners() {
     return gRunningOpeners.load();
 }
 void SystemOs::SetPackageName(std::string packageName) {
-    State().packageName = std::move(packageName);
+    packageName_ = std::move(packageName);
 }
-const std::string& SystemOs::PackageName() {
-    return State().packageName;
+const std::string& SystemOs::PackageName() const {
+    return packageName_;
 }
 void SystemOs::SetPlatform(Platform platform) {
-    State().platform = platform;
+    platform_ = platform;
 }
-Platform SystemOs::GetPlatform() {
-    return State().platform;
+Platform SystemOs::GetPlatform() const {
+    return platform_;
 }
 
 std::optional<Platform> SystemOs::ParsePlatform(std::string_view name) {

@@ -218,15 +218,6 @@ void WebWorkers::Run() {
     }
 }
 
-std::mutex& AssetRootMutex() {
-    static std::mutex mutex;
-    return mutex;
-}
-std::filesystem::path& AssetRootPath() {
-    static std::filesystem::path root;
-    return root;
-}
-
 // curl reads 0 as "no limit"; a setting left at 0 must not open a request up to hanging forever.
 WebLimits WithoutZeroTimeouts(WebLimits limits) {
     const WebLimits defaults;
@@ -243,32 +234,25 @@ const RgbImage kNoImage;
 
 }  // namespace
 
-std::shared_ptr<WebRequest> WebRequest::Text(std::string url, const WebLimits& limits) {
-    return Start(Kind::Text, std::move(url), limits);
+std::shared_ptr<WebRequest> WebRequest::Text(std::string url, const WebLimits& limits,
+                                             std::filesystem::path assetRoot) {
+    return Start(Kind::Text, std::move(url), limits, std::move(assetRoot));
 }
 
-std::shared_ptr<WebRequest> WebRequest::Image(std::string url, const WebLimits& limits) {
-    return Start(Kind::Image, std::move(url), limits);
+std::shared_ptr<WebRequest> WebRequest::Image(std::string url, const WebLimits& limits,
+                                              std::filesystem::path assetRoot) {
+    return Start(Kind::Image, std::move(url), limits, std::move(assetRoot));
 }
 
-std::shared_ptr<WebRequest> WebRequest::Start(Kind kind, std::string url, const WebLimits& limits) {
+std::shared_ptr<WebRequest> WebRequest::Start(Kind kind, std::string url, const WebLimits& limits,
+                                              std::filesystem::path assetRoot) {
     auto job = std::make_shared<Job>();
     job->kind = kind;
     job->url = std::move(url);
     job->limits = WithoutZeroTimeouts(limits);
-    job->assetRoot = AssetRoot();
+    job->assetRoot = std::move(assetRoot);
     WebWorkers::Instance().Submit(job);
     return std::shared_ptr<WebRequest>(new WebRequest(std::move(job)));
-}
-
-void WebRequest::SetAssetRoot(std::filesystem::path root) {
-    std::lock_guard lock(AssetRootMutex());
-    AssetRootPath() = std::move(root);
-}
-
-std::filesystem::path WebRequest::AssetRoot() {
-    std::lock_guard lock(AssetRootMutex());
-    return AssetRootPath();
 }
 
 WebRequest::WebRequest(std::shared_ptr<Job> job) : job_(std::move(job)) {}

@@ -6,7 +6,6 @@
 #include "platform/ContentError.h"
 #include "platform/Engine.h"
 #include "platform/Resources.h"
-#include "platform/WebRequest.h"
 #include "platform/services/AdsSdk.h"
 #include "services/ServiceHosts.h"
 #include "services/ads/API.h"
@@ -36,9 +35,7 @@ std::string AdCommand(const std::vector<std::string>& args) {
 }  // namespace
 
 void ServiceSession::Prepare(Engine& engine, Platform platform) {
-    SystemOs::SetHeadless(engine.headless());
-    SystemOs::SetPlatform(platform);
-    WebRequest::SetAssetRoot(engine.resources().root());
+    engine.os().SetPlatform(platform);
     if (!engine.resources().Exists(kAppFile)) return;
     const auto& app = engine.resources().Json(kAppFile);
     std::string package = app.is_object() ? app.value("packageId", std::string()) : std::string();
@@ -46,7 +43,7 @@ void ServiceSession::Prepare(Engine& engine, Platform platform) {
         throw ContentError(std::string("assets/") + kAppFile, "", "packageId",
                            "must be a package id like com.maker.game");
     }
-    SystemOs::SetPackageName(package);
+    engine.os().SetPackageName(package);
 }
 
 void ServiceSession::AddCommands(ScriptSession& session) {

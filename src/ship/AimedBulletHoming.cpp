@@ -19,8 +19,8 @@ float AngleFromX(Vector2 d) {
 
 }  // namespace
 
-void AimedBulletHoming::Install() {
-    BulletPool::SetMoveHook(&AimedBulletHoming::Step);
+void AimedBulletHoming::Install(Engine& engine) {
+    engine.emitterHooks().move = &AimedBulletHoming::Step;
 }
 
 bool AimedBulletHoming::Step(Bullet& bullet, float stepSeconds) {

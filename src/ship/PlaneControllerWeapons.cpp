@@ -5,6 +5,7 @@
 #include "enemies/EnemyController.h"
 #include "enemies/GenEnemy.h"
 #include "flow/Manager.h"
+#include "flow/SessionOptions.h"
 #include "flow/UIManager.h"
 #include "platform/ContentReader.h"
 #include "platform/Engine.h"
@@ -227,7 +228,7 @@ void PlaneController::OnTriggerEnter2D(Collider2D& other) {
 }
 
 void PlaneController::OnHit(float power) {
-    if (isShield) return;
+    if (isShield || Invulnerable()) return;
     if (anim) anim->SetTrigger("isDamage");
     if (auto* shake = GetComponent<ShakeCamera>()) shake->Shake(kHitShakePower, kHitShakeDuration);
     preHP -= power;
@@ -235,6 +236,11 @@ void PlaneController::OnHit(float power) {
         Die();
         if (Manager::Instance) Manager::Instance->isEndGame = true;
     }
+}
+
+bool PlaneController::Invulnerable() const {
+    const SessionOptions* options = SessionOptions::Of(engine());
+    return options && options->invulnerable;
 }
 
 void PlaneController::Die() {

@@ -40,9 +40,6 @@ class FlowScene : public ::testing::Test {
     }
     static void Reset() {
         AnalyticsLog::Clear();
-        SystemOs::ClearOpenedUrls();
-        SystemOs::SetPlatform(Platform::Desktop);
-        SystemOs::SetHeadless(true);
         AdsLink::Set(nullptr);
     }
 

@@ -101,7 +101,7 @@ class FakeAds : public AdsLink {
 TEST_F(RunControllerTest, OnAndroidTheAdvertisementCallbackPerformsTheTransition) {
     FakeAds ads;
     AdsLink::Set(&ads);
-    SystemOs::SetPlatform(Platform::Android);  // the fixture puts both back
+    engine().os().SetPlatform(Platform::Android);
     ui->PressedButtonClassic();
     ui->OnPauseGame();
     EXPECT_EQ(timeScale(), 1.0f);

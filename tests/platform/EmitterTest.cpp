@@ -57,11 +57,6 @@ const std::filesystem::path& EmitterAssets() {
 class EmitterTest : public EngineFixture {
   protected:
     EmitterTest() : EngineFixture(EmitterAssets()) {}
-    void TearDown() override {
-        ShotController::SetBeforeShotHook(nullptr);
-        BulletPool::SetMoveHook(nullptr);
-    }
-
     ShotController& Gun(std::vector<std::string> names, Vector3 at = {}, float rotation = 0) {
         GameObject& o = engine().CreateObject("Gun");
         o.transform().localPosition = at;
@@ -187,10 +182,10 @@ TEST_F(EmitterTest, ASecondStartIsIgnoredAndDeactivationStopsAndClears) {
 TEST_F(EmitterTest, TheBeforeShotHookDelaysEachShot) {
     static int calls = 0;
     calls = 0;
-    ShotController::SetBeforeShotHook([](ShotController&) {
+    engine().emitterHooks().beforeShot = [](ShotController&) {
         ++calls;
         return 0.75f;
-    });
+    };
     ShotController& gun = Gun({"single"});
     gun.StartShotRoutine();
     EXPECT_EQ(calls, 1);
@@ -202,10 +197,10 @@ TEST_F(EmitterTest, TheBeforeShotHookDelaysEachShot) {
 }
 
 TEST_F(EmitterTest, TheMoveHookReplacesStraightFlight) {
-    BulletPool::SetMoveHook([](Bullet& b, float dt) {
+    engine().emitterHooks().move = [](Bullet& b, float dt) {
         b.transform().localPosition.x += dt;  // sideways at 1 unit per second, whatever its heading
         return true;
-    });
+    };
     ShotController& gun = Gun({"single"});
     gun.loop = false;
     gun.StartShotRoutine();

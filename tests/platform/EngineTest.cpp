@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "fixtures/EngineFixture.h"
+#include "platform/Camera.h"
 #include "platform/ObjectPool.h"
 #include "platform/Resources.h"
 
@@ -14,10 +15,12 @@ using testing::EngineFixture;
 
 // Records every notification it gets, in order, into a shared journal.
 class Probe : public Component {
-public:
+  public:
     std::vector<std::string>* journal = nullptr;
     std::string label = "p";
-    Probe() { Expose("Ping", [this] { Note("Ping"); }); }
+    Probe() {
+        Expose("Ping", [this] { Note("Ping"); });
+    }
     void Note(const std::string& what) const {
         if (journal) journal->push_back(label + "." + what);
     }
@@ -31,7 +34,7 @@ public:
 };
 
 class EngineTest : public EngineFixture {
-protected:
+  protected:
     // The probes write into journals held by the tests: the engine goes first.
     void TearDown() override { engine_.reset(); }
     std::vector<std::string> j;
@@ -56,7 +59,8 @@ TEST_F(EngineTest, StepsRunInsideCreationAndStartPrecedesTheFirstFrameStep) {
     j.clear();
     Frames(1);
     // 1/60 s is less than one physics step: Start then Update only.
-    EXPECT_EQ(j, (std::vector<std::string>{"p.Start", "p.Start", "c.Start", "p.Update", "p.Update", "c.Update"}));
+    EXPECT_EQ(
+        j, (std::vector<std::string>{"p.Start", "p.Start", "c.Start", "p.Update", "p.Update", "c.Update"}));
 }
 
 TEST_F(EngineTest, DeactivatingAnAncestorDisablesDescendantsAndEndsTheirRoutines) {
@@ -176,7 +180,8 @@ TEST_F(EngineTest, PoolReusesItsInstancesAndDestroysForeignOnes) {
     testing::TempDir assets;
     std::filesystem::create_directories(assets.path() / "templates");
     std::ofstream(assets.path() / "templates/coin.json") << R"({"name": "Coin", "tag": "Item"})";
-    engine_ = std::make_unique<Engine>(Engine::Options{.seed = 1, .assetsDir = assets.path(), .dataDir = data_.path()});
+    engine_ = std::make_unique<Engine>(
+        Engine::Options{.seed = 1, .assetsDir = assets.path(), .dataDir = data_.path()});
     Engine& e = engine();
     const Template& coin = e.resources().GetTemplate("coin");
     GameObject& holder = e.CreateObject("ObjectPool");
@@ -217,6 +222,34 @@ TEST_F(EngineTest, RandomDrawsStayInTheirRangesAndRepeatWithTheSeed) {
     }
     EXPECT_TRUE(sawMin && sawMax);
     EXPECT_EQ(a.Range(5, 5), 5) << "an empty range gives its minimum";
+}
+
+// Tests run several engines in one process; each must keep its own world.
+TEST(TwoEngines, ShareNoState) {
+    sky::testing::TempDir dirA, dirB;
+    Engine a({.seed = 1, .assetsDir = SKY_TEST_FIXTURES, .dataDir = dirA.path()});
+    Engine b({.seed = 1, .assetsDir = SKY_TEST_FIXTURES, .dataDir = dirB.path(), .headless = false});
+
+    a.emitterHooks().move = [](Bullet&, float) { return true; };
+    a.emitterHooks().beforeShot = [](ShotController&) { return 1.0f; };
+    EXPECT_EQ(b.emitterHooks().move, nullptr);
+    EXPECT_EQ(b.emitterHooks().beforeShot, nullptr);
+
+    a.os().SetPlatform(Platform::Android);
+    a.os().SetPackageName("com.example.a");
+    EXPECT_TRUE(a.os().OpenUrl("https://example.com/a"));
+    EXPECT_TRUE(b.os().IsDesktop());
+    EXPECT_EQ(b.os().PackageName(), "");
+    EXPECT_TRUE(b.os().OpenedUrls().empty());
+    EXPECT_TRUE(a.os().IsHeadless()) << "a headless engine opens nothing";
+    EXPECT_FALSE(b.os().IsHeadless());
+
+    GameObject& camera = a.CreateObject("cam");
+    camera.SetTag("Player");
+    camera.AddComponent<Camera>();
+    EXPECT_EQ(b.FindWithTag("Player"), nullptr);
+    EXPECT_EQ(Camera::main(b), nullptr);
+    EXPECT_EQ(b.FindObjectOfType<Camera>(), nullptr);
 }
 
 }  // namespace

@@ -23,11 +23,9 @@
 #include "platform/emitter/Bullet.h"
 #include "platform/emitter/BulletPool.h"
 #include "platform/physics/CircleCollider2D.h"
-#include "platform/physics/PhysicsComponents.h"
 #include "platform/physics/Rigidbody2D.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
-#include "platform/ui/UiComponents.h"
 #include "playfield/ShakeCamera.h"
 #include "scenes/GameComponents.h"
 #include "ship/PlaneController.h"
@@ -39,9 +37,7 @@ class CombatFixture : public ::testing::Test {
     CombatFixture()
         : engine_(std::make_unique<Engine>(
               Engine::Options{.seed = 7, .assetsDir = SKY_SOURCE_ASSETS, .dataDir = data_.path()})) {
-        GameComponents::RegisterAll(engine().registry());
-        RegisterPhysicsComponents(engine().registry());
-        RegisterRenderAndUiComponents(engine().registry());
+        GameComponents::RegisterAll(engine());
         GameObject& cam = engine().CreateObject("Main Camera");
         cam.SetTag("MainCamera");
         cam.transform().localPosition = {0, 0, -10};

@@ -226,7 +226,8 @@ TEST_F(ApiTest, LinksUseTheRunningAppsOwnPackage) {
         StartApi([](API& a) { a.appDetailsPrefix = "https://store.example.com/store/apps/details?id="; });
     api.RateApp();
     api.ShareApp();  // no Android bridge on this build: logged, nothing opened
-    EXPECT_EQ(SystemOs::OpenedUrls(), std::vector<std::string>{"market://details?id=com.example.skyraid"});
+    EXPECT_EQ(engine().os().OpenedUrls(),
+              std::vector<std::string>{"market://details?id=com.example.skyraid"});
     EXPECT_TRUE(Logged("ShareApp"));
 }
 

@@ -176,11 +176,11 @@ bool API::CanRequestVideo() const {
 bool API::IsPortrail(const Engine& engine) {
     return engine.screen().width < engine.screen().height;
 }
-bool API::IsAndroid() {
-    return SystemOs::IsAndroid();
+bool API::IsAndroid() const {
+    return engine().os().IsAndroid();
 }
-bool API::IsIOS() {
-    return SystemOs::IsIos();
+bool API::IsIOS() const {
+    return engine().os().IsIos();
 }
 
 // --- banner ---------------------------------------------------------------------------------------

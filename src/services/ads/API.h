@@ -106,8 +106,8 @@ class API : public Component, public AdsLink {
     void ShowMoregame() {}
     /// The screen is taller than wide.
     static bool IsPortrail(const Engine& engine);
-    static bool IsAndroid();
-    static bool IsIOS();
+    bool IsAndroid() const;
+    bool IsIOS() const;
     /// Today's date as the daily reset compares it (the short date of the C library's locale).
     static std::string TodayText();
 

@@ -34,6 +34,8 @@ struct SheetSource {
     /// Headless sessions: an asset: read is waited for in the frame that asked for it, so scripted
     /// sessions replay frame for frame. Network downloads are always polled between frames.
     bool settleLocalReads = false;
+    /// The folder asset: addresses are read from (the engine's content folder).
+    std::filesystem::path assetRoot;
 };
 
 class MoregameManager : public Component {
@@ -104,7 +106,8 @@ class MoregameManager : public Component {
     Routine TryLoadGame(ObjectHandle item, MoregameInfor game, std::string link);
     /// Downloads a picture into `cache` and hands it to the widget behind `item`, if it still exists.
     template <class Widget>
-    Routine DownloadFor(ObjectHandle item, std::string link, std::string gameLink, std::map<std::string, Texture>* cache);
+    Routine DownloadFor(ObjectHandle item, std::string link, std::string gameLink,
+                        std::map<std::string, Texture>* cache);
     const std::string& SheetId() const;
     void AddSnapshot();
 };

@@ -3,6 +3,7 @@
 
 #include "platform/Engine.h"
 #include "platform/Log.h"
+#include "platform/Resources.h"
 #include "platform/SystemOs.h"
 #include "platform/ui/RawImage.h"
 #include "services/ads/API.h"
@@ -49,7 +50,7 @@ Routine MoregameManager::WaitLoadAllTextureFullMore() {
 Routine MoregameManager::TryStartTexture(std::string iconLink, std::string GameLink,
                                          std::map<std::string, Texture>* cache,
                                          std::function<void(const Texture&)> done) {
-    auto request = WebRequest::Image(iconLink, source.imageLimits);
+    auto request = WebRequest::Image(iconLink, source.imageLimits, source.assetRoot);
     SettleLocalRead(request, source);
     while (!request->IsDone()) co_await NextFrame();
     if (request->Failed()) {
@@ -101,15 +102,16 @@ template <class Widget>
 Routine MoregameManager::DownloadFor(ObjectHandle item, std::string link, std::string gameLink,
                                      std::map<std::string, Texture>* cache) {
     // Awaited as a named routine: the arguments' temporaries must not live across the suspension.
-    Routine download = TryStartTexture(std::move(link), std::move(gameLink), cache, [this, item](const Texture& texture) {
-        Widget* widget = Resolve<Widget>(engine(), item);
-        if (!widget) return;
-        if (texture) {
-            widget->ApplyMoregameInfor(texture);
-        } else {
-            widget->IsLoading = false;
-        }
-    });
+    Routine download =
+        TryStartTexture(std::move(link), std::move(gameLink), cache, [this, item](const Texture& texture) {
+            Widget* widget = Resolve<Widget>(engine(), item);
+            if (!widget) return;
+            if (texture) {
+                widget->ApplyMoregameInfor(texture);
+            } else {
+                widget->IsLoading = false;
+            }
+        });
     co_await download;
 }
 
@@ -123,12 +125,12 @@ Routine MoregameManager::TryLoadGame(ObjectHandle item, MoregameInfor game, std:
 
 void MoregameManager::OnClick(MoregameItemUi& item) {
     if (API::Ins) API::Ins->LogEvent("Click Moregame");
-    SystemOs::OpenUrl(APP_LINK + QueryValue(GetPackage(item.Infor.GameLink)));
+    engine().os().OpenUrl(APP_LINK + QueryValue(GetPackage(item.Infor.GameLink)));
 }
 
 void MoregameManager::OnClick(MoregameFull& item) {
     if (API::Ins) API::Ins->LogEvent("Click Moregame Full");
-    SystemOs::OpenUrl(APP_LINK + QueryValue(GetPackage(item.Infor.GameLink)));
+    engine().os().OpenUrl(APP_LINK + QueryValue(GetPackage(item.Infor.GameLink)));
 }
 
 void MoregameManager::AddSnapshot() {
