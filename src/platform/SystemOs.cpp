@@ -4,10 +4,13 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
-#include <atomic>
 #include <cerrno>
 #include <cstring>
+#include <vector>
+#if SKY_THREADS
+#include <atomic>
 #include <thread>
+#endif
 
 #include "platform/Log.h"
 #include "platform/UrlPolicy.h"
@@ -17,18 +20,43 @@ extern char** environ;
 namespace sky {
 namespace {
 
+// Only our own openers are ever reaped: waiting on any child (-1) could take another part's.
+bool Reaped(pid_t pid, int options) {
+    int status = 0;
+    pid_t result = 0;
+    while ((result = waitpid(pid, &status, options)) < 0 && errno == EINTR) {
+    }
+    return result != 0;  // ended, or not ours to wait for any more
+}
+
+#if SKY_THREADS
 std::atomic<int> gRunningOpeners{0};
 
-// A waiter per child, so no zombie is left and no other code's children are ever reaped by us.
-void ReapInBackground(pid_t pid) {
+// A waiter per child, so no zombie is left.
+void Track(pid_t pid) {
     ++gRunningOpeners;
     std::thread([pid] {
-        int status = 0;
-        while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-        }
+        Reaped(pid, 0);
         --gRunningOpeners;
     }).detach();
 }
+
+int Running() {
+    return gRunningOpeners.load();
+}
+#else
+std::vector<pid_t> gOpeners;
+
+// Without threads the openers are reaped whenever they are counted or another one starts.
+void Track(pid_t pid) {
+    gOpeners.push_back(pid);
+}
+
+int Running() {
+    std::erase_if(gOpeners, [](pid_t pid) { return Reaped(pid, WNOHANG); });
+    return static_cast<int>(gOpeners.size());
+}
+#endif
 
 // The child gets no input, keeps stdout off the session's output, and inherits none of our other
 // descriptors (sockets, the preference database).
@@ -48,7 +76,7 @@ bool Spawn(const std::string& program, const std::string& url) {
         Log::Line("OpenUrl: could not start " + program + ": " + std::strerror(error));
         return false;
     }
-    ReapInBackground(pid);
+    Track(pid);
     return true;
 }
 
@@ -71,6 +99,7 @@ bool SystemOs::OpenUrl(std::string_view url) {
     }
     openedUrls_.emplace_back(url);
     if (headless_) return true;
+    Running();  // reaps what has ended
     return Spawn(opener_, std::string(url));
 }
 
@@ -90,7 +119,7 @@ void SystemOs::SetOpener(std::string program) {
     opener_ = std::move(program);
 }
 int SystemOs::RunningOpeners() {
-    return gRunningOpeners.load();
+    return Running();
 }
 void SystemOs::SetPackageName(std::string packageName) {
     packageName_ = std::move(packageName);

@@ -14,11 +14,11 @@ enum class Platform { Desktop, Android, Ios };
 
 class SystemOs {
   public:
-    /// Hands `url` to the system's opener (xdg-open, started without a shell; the child is reaped in
-    /// the background). Only URLs UrlPolicy::OpenRefusal lets through are accepted; a refused one gets
-    /// one log line and is not recorded. Every accepted URL is recorded in OpenedUrls(), in headless
-    /// sessions (where nothing is started) as in windowed ones. Returns whether the URL was accepted
-    /// and, when not headless, the opener started.
+    /// Hands `url` to the system's opener (xdg-open, started without a shell; the child is reaped by a
+    /// waiting thread, or, in builds without threads, whenever openers are counted or started). Only URLs
+    /// UrlPolicy::OpenRefusal lets through are accepted; a refused one gets one log line and is not recorded.
+    /// Every accepted URL is recorded in OpenedUrls(), in headless sessions (where nothing is started) as in
+    /// windowed ones. Returns whether the URL was accepted and, when not headless, the opener started.
     bool OpenUrl(std::string_view url);
 
     /// The accepted URLs, oldest first, since start or the last ClearOpenedUrls().
@@ -33,7 +33,8 @@ class SystemOs {
     /// its only argument.
     void SetOpener(std::string program);
 
-    /// Opener processes started and not yet reaped, by every engine of the process (they are its children).
+    /// Opener processes started and not yet reaped (reaping, without threads, those that ended), by every
+    /// engine of the process (they are its children).
     static int RunningOpeners();
 
     /// The app's own package identifier (e.g. "com.maker.game"); empty until set.
