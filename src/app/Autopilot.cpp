@@ -138,13 +138,15 @@ void Autopilot::Fly(PlaneController& ship) {
 
 void Autopilot::Reach(const PlaneController& ship, PilotView& view) const {
     // The steering modes' own limits (a direct-mode finger must also stay on the screen's touch surface).
-    const float w = ship.width, h = ship.height;
     if (Read(engine().prefs(), PrefKeys::Move) == 1) {
-        view.reachMin = {0.5f - w / 2, 1.25f - h / 2};
-        view.reachMax = {w / 2 - 0.5f, h / 2 - 1.0f};
+        const PlaneController::Reach reach = ship.TouchShipReach();
+        view.reachMin = reach.min;
+        view.reachMax = reach.max;
     } else {
-        view.reachMin = {0.25f - w / 2, 0.5f - h / 2 + ship.distanceToHand};
-        view.reachMax = {w / 2 - 0.25f, h / 2 - 2.0f + ship.distanceToHand};
+        const PlaneController::Reach reach = ship.DirectFingerReach();
+        const Vector2 aboveFinger{0, ship.distanceToHand};
+        view.reachMin = reach.min + aboveFinger;
+        view.reachMax = reach.max + aboveFinger;
     }
 }
 

@@ -3,7 +3,7 @@
 #include "enemies/Drops.h"
 #include "enemies/EnemyController.h"
 #include "enemies/GenEnemy.h"
-#include "enemies/WorldExtents.h"
+#include "platform/Camera.h"
 #include "platform/ContentReader.h"
 #include "platform/Engine.h"
 #include "platform/ObjectBuilder.h"
@@ -48,7 +48,7 @@ void BossController::Load(ContentReader& r) {
 
 void BossController::Awake() {
     objectPool = engine().FindWithTag("ObjectPool");
-    WorldExtents e = WorldExtents::Of(engine());
+    const Camera::Extents e = Camera::VisibleWorld(engine());
     height = e.height;
     width = e.width;
 }

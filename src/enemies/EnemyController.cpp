@@ -7,7 +7,7 @@
 #include "enemies/DataEnemy.h"
 #include "enemies/Drops.h"
 #include "enemies/GenEnemy.h"
-#include "enemies/WorldExtents.h"
+#include "platform/Camera.h"
 #include "platform/ContentReader.h"
 #include "platform/Engine.h"
 #include "platform/ObjectPool.h"
@@ -75,7 +75,7 @@ void EnemyController::Load(ContentReader& r) {
 
 void EnemyController::Awake() {
     objectPool = engine().FindWithTag("ObjectPool");
-    WorldExtents e = WorldExtents::Of(engine());
+    const Camera::Extents e = Camera::VisibleWorld(engine());
     height = e.height;
     width = e.width;
     templatePosition_ = transform().localPosition;

@@ -6,11 +6,11 @@
 #include "enemies/EnemyController.h"
 #include "enemies/Path.h"
 #include "enemies/WaveContentCheck.h"
-#include "enemies/WorldExtents.h"
 #include "flow/Manager.h"
 #include "flow/PrefKeys.h"
 #include "flow/SessionOptions.h"
 #include "flow/UIManager.h"
+#include "platform/Camera.h"
 #include "platform/ContentReader.h"
 #include "platform/Engine.h"
 #include "platform/ObjectPool.h"
@@ -41,7 +41,7 @@ void GenEnemy::Load(ContentReader& reader) {
 }
 
 void GenEnemy::Awake() {
-    WorldExtents e = WorldExtents::Of(engine());
+    const Camera::Extents e = Camera::VisibleWorld(engine());
     height = e.height;
     width = e.width;
 }

@@ -15,9 +15,20 @@ Camera* Camera::main(const Engine& engine) {
     return any;
 }
 
-float Camera::aspect() const {
-    const Screen& s = engine().screen();
+namespace {
+float AspectOf(const Screen& s) {
     return s.height > 0 ? static_cast<float>(s.width) / static_cast<float>(s.height) : 1.0f;
+}
+}  // namespace
+
+Camera::Extents Camera::VisibleWorld(const Engine& engine) {
+    if (const Camera* cam = main(engine)) return {cam->worldWidth(), cam->worldHeight()};
+    const float height = Camera().worldHeight();
+    return {height * AspectOf(engine.screen()), height};
+}
+
+float Camera::aspect() const {
+    return AspectOf(engine().screen());
 }
 
 Vector3 Camera::ScreenToWorldPoint(Vector3 screen) const {

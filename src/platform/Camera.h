@@ -23,6 +23,13 @@ class Camera : public Component {
     /// register as they are enabled, so this costs a look at the enabled cameras only.
     static Camera* main(const Engine& engine);
 
+    /// The visible world in world units.
+    struct Extents {
+        float width = 0, height = 0;
+    };
+    /// What the main camera shows; with no camera, what a default one would show on this screen.
+    static Extents VisibleWorld(const Engine& engine);
+
     float aspect() const;
     float worldHeight() const { return orthographicSize * 2.0f; }
     float worldWidth() const { return worldHeight() * aspect(); }

@@ -144,6 +144,15 @@ class PlaneController : public Component {
 
     void OnTriggerEnter2D(Collider2D& other) override;
 
+    /// A box of world points.
+    struct Reach {
+        Vector2 min, max;
+    };
+    /// Where steering keeps things, inside the visible world: direct steering the finger point (the ship
+    /// flies `distanceToHand` above it), touch steering the ship itself.
+    Reach DirectFingerReach() const;
+    Reach TouchShipReach() const;
+
   private:
     void LoadWeapons(ContentReader& reader);
     void AdvanceCountDowns();

@@ -6,7 +6,11 @@
 #include "fixtures/EngineFixture.h"
 #include "platform/Camera.h"
 #include "platform/ObjectPool.h"
+#include "platform/Renderer.h"
 #include "platform/Resources.h"
+#include "platform/TweenManager.h"
+#include "platform/physics/CircleCollider2D.h"
+#include "platform/tween/Tween.h"
 
 namespace sky {
 namespace {
@@ -222,6 +226,74 @@ TEST_F(EngineTest, RandomDrawsStayInTheirRangesAndRepeatWithTheSeed) {
     }
     EXPECT_TRUE(sawMin && sawMax);
     EXPECT_EQ(a.Range(5, 5), 5) << "an empty range gives its minimum";
+}
+
+// Writes every notification of its object into a journal, labelled; the first Update destroys the
+// object and the first contact makes a second journalling object.
+class Journal : public Component {
+  public:
+    Journal(std::vector<std::string>* journal, std::string label)
+        : journal_(journal), label_(std::move(label)) {
+        Expose("Ping", [this] { Note("delayed call"); });
+    }
+    void Note(const std::string& what) const { journal_->push_back(label_ + "." + what); }
+    void Awake() override { Note("Awake"); }
+    void OnEnable() override { Note("OnEnable"); }
+    void Start() override { Note(engine().input().GetMouseButtonDown() ? "Start, pointer down" : "Start"); }
+    void FixedUpdate() override { Note("FixedUpdate"); }
+    void OnTriggerEnter2D(Collider2D&) override {
+        Note("OnTriggerEnter2D");
+        engine().CreateObject("late").AddComponent<Journal>(journal_, "late");
+    }
+    void Update() override {
+        Note("Update");
+        if (label_ == "a") engine().Destroy(gameObject());
+    }
+    void OnDisable() override { Note("OnDisable"); }
+    void OnDestroy() override { Note("OnDestroy"); }
+
+  private:
+    std::vector<std::string>* journal_;
+    std::string label_;
+};
+
+class JournalRenderer : public Renderer {
+  public:
+    explicit JournalRenderer(std::vector<std::string>& journal) : journal_(journal) {}
+    void Draw(Engine&) override { journal_.push_back("draw"); }
+
+  private:
+    std::vector<std::string>& journal_;
+};
+
+// One frame holding one of each kind of notification, in the order Engine.h lists.
+TEST_F(EngineTest, AFrameRunsItsStepsInTheDocumentedOrder) {
+    JournalRenderer renderer(j);
+    engine().SetRenderer(&renderer);
+    GameObject& a = engine().CreateObject("a");
+    a.AddComponent<CircleCollider2D>().radius = 0.5f;
+    Journal& journal = a.AddComponent<Journal>(&j, "a");
+    engine().CreateObject("b").AddComponent<CircleCollider2D>().radius = 0.5f;  // overlaps a
+    journal.StartCoroutine([](std::vector<std::string>& out) -> Routine {
+        co_await NextFrame();
+        out.push_back("routine");
+    }(j));
+    journal.Invoke("Ping", 0);
+    engine().tweens().Value(a, 0, 1, 0.01f, [](float) {}).OnComplete([this] { j.push_back("tween"); });
+    engine().input().Queue(Input::EventKind::Down, {10, 10});
+    j.clear();
+
+    engine().Frame(Time::kFixedDeltaTime);  // exactly one physics step
+    engine().SetRenderer(nullptr);
+    EXPECT_EQ(j, (std::vector<std::string>{
+                     "a.Start, pointer down",                // input, then first-frame steps
+                     "a.FixedUpdate", "a.OnTriggerEnter2D",  // the physics step and its contacts
+                     "late.Awake", "late.OnEnable", "late.Start, pointer down",  // made in the contact
+                     "a.Update", "late.Update",                                  // every-frame steps
+                     "routine", "a.delayed call",   // routines, then delayed calls
+                     "tween", "draw",               // tweens, then drawing
+                     "a.OnDisable", "a.OnDestroy",  // deferred destroys last
+                 }));
 }
 
 // Tests run several engines in one process; each must keep its own world.
