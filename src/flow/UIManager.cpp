@@ -2,6 +2,8 @@
 // the playfield. The menus, options and HUD are in UIManagerMenus.cpp.
 #include "flow/UIManager.h"
 
+#include <utility>
+
 #include "enemies/GenEnemy.h"
 #include "flow/AdsLink.h"
 #include "flow/Manager.h"
@@ -105,13 +107,24 @@ void UIManager::OnPauseGame() {
 void UIManager::AfterInterstitial(void (UIManager::*next)()) {
     // On Android the transition waits for the ads service's callback, which comes a frame later at
     // the earliest; elsewhere it happens at once.
-    if (engine().os().IsAndroid() && AdsLink::Ins()) {
-        AdsLink::Ins()->ShowInterstitial([next] {
-            if (Instance) (Instance->*next)();
-        });
-    } else {
+    if (!engine().os().IsAndroid() || !AdsLink::Ins()) {
         (this->*next)();
+        return;
     }
+    // One transition waits at a time: a pause asked under the ad changes nothing, while the end of
+    // the run replaces a waiting pause (the run is over either way).
+    if (waiting_) {
+        if (next == &UIManager::GameOver2) waiting_ = next;
+        return;
+    }
+    waiting_ = next;
+    AdsLink::Ins()->ShowInterstitial([] {
+        if (Instance) Instance->RunWaitingTransition();
+    });
+}
+
+void UIManager::RunWaitingTransition() {
+    if (auto next = std::exchange(waiting_, nullptr)) (this->*next)();
 }
 
 void UIManager::Pause2() {
@@ -231,7 +244,9 @@ void UIManager::SetLevelGameOverPanel() {
 
 void UIManager::BtnReviveOnclick() {
     Show(revivePanel);
-    bool affordable = Read(engine().prefs(), PrefKeys::Money) >= kRevivePrice;
+    int money = Read(engine().prefs(), PrefKeys::Money);
+    moneyTextRevivePanel->text = std::to_string(money);  // so a greyed-out revive explains itself
+    bool affordable = money >= kRevivePrice;
     BtnRevive->interactable = affordable;
     Image* picture = BtnRevive->targetGraphic ? BtnRevive->targetGraphic : BtnRevive->GetComponent<Image>();
     if (picture) picture->color = affordable ? kReviveEnabledTint : kReviveDisabledTint;
@@ -294,8 +309,11 @@ void UIManager::SetLevelText() {
     levelTextPlayPanel->text = n <= 9 ? "0" + std::to_string(n) : std::to_string(n);
 }
 
-// Runs only at transitions: three searches of the whole scene by tag.
+// Runs only at transitions: three searches of the whole scene by tag. What the run left pending (its
+// ship's death explosion, a transition waiting for its ad) ends with it.
 void UIManager::DestroyGameObject() {
+    player->DropDeathExplosion();
+    waiting_ = nullptr;
     genEnemy_Right->DestroyAllChildren();
     genEnemy_Left->DestroyAllChildren();
     for (GameObject* item : engine().FindGameObjectsWithTag("Item")) engine().pool().Recycle(*item);

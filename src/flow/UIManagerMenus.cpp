@@ -124,6 +124,7 @@ void UIManager::LoadReferences(ContentReader& r) {
     r.ReadSprite("deactiveSound", deactiveSound);
     Required(r, "MoneyTxt", MoneyTxt);
     Required(r, "BtnRevive", BtnRevive);
+    Required(r, "moneyTextRevivePanel", moneyTextRevivePanel);
     r.Require("storeAddress");
     r.Read("storeAddress", storeAddress);
 }
@@ -139,6 +140,8 @@ void UIManager::Start() {
         Write(prefs, PrefKeys::IsSetAudio, 1);
     }
     AnalyticsLog::LogEvent("QZV");
+    // The menu shows no ship: it waits at its spawn point, out of sight, until a run starts it.
+    player->gameObject().SetActive(false);
     scoreClassic->text = std::to_string(Read(prefs, PrefKeys::ScoreClassic));
     scoreFreeStyle->text = std::to_string(Read(prefs, PrefKeys::ScoreFreeStyle));
     if (Read(prefs, PrefKeys::Move) != 0) {

@@ -11,9 +11,11 @@
 // The two modes keep different margins from the screen edges; both are part of the game's feel.
 
 #include <nlohmann/json_fwd.hpp>
+
 #include <vector>
 
 #include "platform/Component.h"
+#include "platform/GameObject.h"
 #include "platform/Math.h"
 
 namespace sky {
@@ -23,34 +25,33 @@ class Camera;
 struct Template;
 
 class PlaneController : public Component {
-  public:
+public:
     /// The one ship; set when the component is created.
     static PlaneController* Instance;
     /// Hit points of a life in Classic and in every other mode (Freestyle: the first hit kills).
     static constexpr float kClassicHP = 10.0f;
     static constexpr float kFreestyleHP = 1.0f;
 
-    float HPmax = 0;     ///< full hit points of the current life
-    float preHP = 0;     ///< current hit points
-    int coin = 0;        ///< the run's score
-    int Money = 0;       ///< the money total last written by AddMoney
-    int speedMove = 10;  ///< direct mode: follow rate per second (editor value)
-    float distanceToHand =
-        1.0f;  ///< direct mode: world units the ship is held above the finger (editor value)
-    bool canController = false;             ///< steering on; false until the first OnStart
-    bool isClick = false;                   ///< touch mode: a drag is in progress
-    Vector2 tPos1{};                        ///< touch mode: world point where the drag began
-    Vector2 tPos2{};                        ///< touch mode: world point of the latest drag sample
-    Vector3 playerPosBeforeClicked{};       ///< touch mode: ship position when the drag began
-    GameObject* genEnemy = nullptr;         ///< the wave spawner tagged "GenEnemy", found on the first frame
+    float HPmax = 0;             ///< full hit points of the current life
+    float preHP = 0;             ///< current hit points
+    int coin = 0;                ///< the run's score
+    int Money = 0;               ///< the money total last written by AddMoney
+    int speedMove = 10;          ///< direct mode: follow rate per second (editor value)
+    float distanceToHand = 1.0f; ///< direct mode: world units the ship is held above the finger (editor value)
+    bool canController = false;  ///< steering on; false until the first OnStart
+    bool isClick = false;        ///< touch mode: a drag is in progress
+    Vector2 tPos1{};             ///< touch mode: world point where the drag began
+    Vector2 tPos2{};             ///< touch mode: world point of the latest drag sample
+    Vector3 playerPosBeforeClicked{};  ///< touch mode: ship position when the drag began
+    GameObject* genEnemy = nullptr;    ///< the wave spawner tagged "GenEnemy", found on the first frame
     GameObject* pointBornPlayer = nullptr;  ///< the spawn point (editor value)
-    float height = 0;                       ///< visible world height, computed once on the first frame
-    float width = 0;                        ///< visible world width, computed once on the first frame
+    float height = 0;            ///< visible world height, computed once on the first frame
+    float width = 0;             ///< visible world width, computed once on the first frame
 
     // Weapon state that every new life resets.
     bool isShield = false;
     bool isAim = false;
-    int lv = 1;                          ///< gun level 1…3
+    int lv = 1;                        ///< gun level 1…3
     GameObject* bulletSpread = nullptr;  ///< the spread gun
     GameObject* laser = nullptr;         ///< the laser weapon
     GameObject* boomItem = nullptr;      ///< the bomb control, shown while a bomb is held
@@ -74,33 +75,21 @@ class PlaneController : public Component {
     // The ship never decides to fire: it chooses which gun objects are active and starts their shot
     // controllers, which then fire until their object is deactivated.
 
-    Animator* anim = nullptr;                    ///< gets "isDamage" on every hit that counts
-    std::vector<GameObject*> LvPlayers;          ///< gun sets; a set belongs to level n when its name holds n
+    Animator* anim = nullptr;             ///< gets "isDamage" on every hit that counts
+    std::vector<GameObject*> LvPlayers;   ///< gun sets; a set belongs to level n when its name holds n
     const Template* _ExplosionPrefab = nullptr;  ///< the death explosion (made outside the pool)
     const Template* _ExplosionBoom = nullptr;    ///< the bomb's blast (from the pool)
-    GameObject* objectPool = nullptr;            ///< parent and position of the bomb's blast
-    GameObject* shield = nullptr;                ///< the shield visual
+    GameObject* objectPool = nullptr;     ///< parent and position of the bomb's blast
+    GameObject* shield = nullptr;         ///< the shield visual
 
     // The six power-up countdowns, advanced in this order every frame the ship is active: running
     // flag, start (game time, s) and duration (s, editor value).
-    bool isCountDown = false;
-    float startTime = 0;
-    float timeItemActive = 10;
-    bool isAimCountDown = false;
-    float AimstartTime = 0;
-    float AimtimeItemActive = 10;
-    bool isDantoaCountDown = false;
-    float DantoastartTime = 0;
-    float DantoatimeItemActive = 10;
-    bool isLaserCountDown = false;
-    float LaserstartTime = 0;
-    float LasertimeItemActive = 10;
-    bool isShieldCountDown = false;
-    float ShieldstartTime = 0;
-    float ShieldtimeItemActive = 10;
-    bool isMagnetCountDown = false;
-    float MagnetstartTime = 0;
-    float MagnettimeItemActive = 10;
+    bool isCountDown = false;        float startTime = 0;       float timeItemActive = 10;
+    bool isAimCountDown = false;     float AimstartTime = 0;    float AimtimeItemActive = 10;
+    bool isDantoaCountDown = false;  float DantoastartTime = 0; float DantoatimeItemActive = 10;
+    bool isLaserCountDown = false;   float LaserstartTime = 0;  float LasertimeItemActive = 10;
+    bool isShieldCountDown = false;  float ShieldstartTime = 0; float ShieldtimeItemActive = 10;
+    bool isMagnetCountDown = false;  float MagnetstartTime = 0; float MagnettimeItemActive = 10;
 
     /// Hit points lost per hit are shaken into the camera with this radius (units) and length (s).
     static constexpr float kHitShakePower = 0.1f;
@@ -111,8 +100,7 @@ class PlaneController : public Component {
     /// Enemy bullets hit harder by one point every this many spawner levels.
     static constexpr int kLevelsPerBonusPower = 15;
 
-    /// Activates the gun sets of level `lv`, deactivates the others, starts the active set's shot
-    /// controllers.
+    /// Activates the gun sets of level `lv`, deactivates the others, starts the active set's shot controllers.
     void SetShoot();
     /// The shield visual is shown exactly while `isShield`.
     void SetShield();
@@ -134,6 +122,8 @@ class PlaneController : public Component {
     bool Invulnerable() const;
     /// The death explosion, then the ship object goes inactive.
     void Die();
+    /// Removes the death explosion of a run that is being left, so it ends nothing afterwards.
+    void DropDeathExplosion();
     // Expiry routines of the countdowns.
     void Reset();
     void ResetAim();
@@ -153,13 +143,14 @@ class PlaneController : public Component {
     Reach DirectFingerReach() const;
     Reach TouchShipReach() const;
 
-  private:
+private:
     void LoadWeapons(ContentReader& reader);
     void AdvanceCountDowns();
     void HideGunSets();
     void StopLaser();
     int SpawnerLevel() const;
     void WriteWeaponSnapshot(nlohmann::json& snapshot) const;
+    ObjectHandle deathExplosion_;  ///< the current life's death explosion while it plays
     // --- end of the weapons section ----------------------------------------------------------------
 
     void MoveOnModeDirect();

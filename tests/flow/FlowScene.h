@@ -164,6 +164,7 @@ class FlowScene : public ::testing::Test {
         GameObject* revive = Obj("BtnRevive", ui->revivePanel);
         revive->AddComponent<Image>();
         ui->BtnRevive = &revive->AddComponent<Button>();
+        ui->moneyTextRevivePanel = Add<Text>("moneyTextRevivePanel", ui->revivePanel);
         ui->completeLevel = Obj("completeLevel", canvas);
         ui->levelText = Add<Text>("levelText", ui->completeLevel, false);
         ui->completeLevel->AddComponent<Image>();  // the ribbon

@@ -9,6 +9,7 @@
 #include "platform/ObjectPool.h"
 #include "platform/Resources.h"
 #include "platform/emitter/BulletPool.h"
+#include "scenes/GameComponents.h"
 
 namespace sky {
 namespace {
@@ -122,6 +123,75 @@ TEST_F(RunControllerTest, OnAndroidTheAdvertisementCallbackPerformsTheTransition
     EXPECT_THAT(ads.calls, ::testing::ElementsAre("HideBanner", "ShowBanner"));
 }
 
+// The death explosion belongs to the run it ended: leaving that run while it still plays must end
+// nothing later, neither the menu nor the next run.
+TEST_F(RunControllerTest, LeavingARunDuringTheDeathExplosionEndsNothingLater) {
+    GameComponents::RegisterAll(engine());
+    ship->_ExplosionPrefab = &engine().resources().GetTemplate("effects/explosion_ship");
+    for (bool home : {true, false}) {
+        SCOPED_TRACE(home ? "home" : "restart");
+        ui->PressedButtonClassic();
+        ship->coin = 500;
+        ship->OnHit(ship->preHP);
+        ASSERT_FALSE(Shown(ship));
+        ui->OnPauseGame();
+        home ? ui->PressedButtonHomePausePanel() : ui->RestartBtnPausePanel();
+        Frames(240);
+        if (home) {
+            EXPECT_THAT(Panels(),
+                        ::testing::ElementsAre(true, false, false, false, false, false, false, false));
+        } else {
+            ExpectPlaying();
+        }
+        EXPECT_FALSE(prefs().HasKey("ScoreClassic"));
+    }
+}
+
+// An ads service that keeps its promise to every caller, with an ad that stops the game clock while
+// open, as the house ads do: a request made while the ad is open is answered when it closes.
+class ClockHoldingAds : public AdsLink {
+  public:
+    explicit ClockHoldingAds(Time& time) : time_(time) {}
+    void ShowInterstitial(std::function<void()> done) override {
+        if (waiting_.empty()) {
+            held_ = time_.timeScale;
+            time_.timeScale = 0;
+        }
+        waiting_.push_back(std::move(done));
+    }
+    void Close() {
+        if (time_.timeScale == 0) time_.timeScale = held_;
+        for (auto& done : std::exchange(waiting_, {})) done();
+    }
+    void HideBanner() override {}
+    void ShowBanner() override {}
+
+  private:
+    Time& time_;
+    float held_ = 1;
+    std::vector<std::function<void()>> waiting_;
+};
+
+TEST_F(RunControllerTest, APauseWhileAnAdWaitsForItsTransitionChangesNothing) {
+    ClockHoldingAds ads(engine().time());
+    AdsLink::Set(&ads);
+    engine().os().SetPlatform(Platform::Android);
+    ui->PressedButtonClassic();
+    ui->OnPauseGame();
+    ui->OnPauseGame();  // Escape again under the pause's ad
+    ads.Close();
+    EXPECT_TRUE(Shown(ui->pausePanel));
+    EXPECT_EQ(timeScale(), 0.0f) << "the game must not run under the pause screen";
+    ui->OnResumeGame();
+
+    Die();
+    ui->OnGameOver();
+    ui->OnPauseGame();  // focus lost under the game over's ad
+    ads.Close();
+    EXPECT_THAT(Panels(), ::testing::ElementsAre(false, false, false, false, false, true, false, false));
+    EXPECT_FALSE(Shown(right) || Shown(left));
+}
+
 struct BestCase {
     int mode, stored, score;
     int classic, freestyle;  // stored afterwards; -1: key absent
@@ -164,6 +234,7 @@ TEST_F(RunControllerTest, ReviveNeedsSevenHundredFiftyAndKeepsScoreAndLevel) {
     Write(prefs(), PrefKeys::Money, 749);
     ui->BtnReviveOnclick();
     EXPECT_TRUE(Shown(ui->revivePanel) && Shown(ui->gameOverPanel));
+    EXPECT_EQ(ui->moneyTextRevivePanel->text, "749") << "why the revive is greyed out";
     EXPECT_FALSE(ui->BtnRevive->interactable);
     EXPECT_EQ(ui->BtnRevive->targetGraphic->color, (Color{0.5f, 0.5f, 0.5f, 1}));
     EXPECT_FALSE(ui->BtnRevive->Press());
