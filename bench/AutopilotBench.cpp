@@ -6,13 +6,9 @@
 #include <chrono>
 #include <filesystem>
 
-#include "app/Autopilot.h"
+#include "PilotedGame.h"
 #include "enemies/GenEnemy.h"
 #include "platform/Engine.h"
-#include "platform/SceneManager.h"
-#include "platform/SystemOs.h"
-#include "scenes/GameComponents.h"
-#include "scenes/GameScenes.h"
 
 namespace {
 
@@ -37,15 +33,11 @@ void BM_AutopilotClassic(benchmark::State& state) {
     for (auto _ : state) {
         std::filesystem::remove_all(data);
         sky::Engine engine({.seed = 1, .assetsDir = SKY_SOURCE_ASSETS, .dataDir = data});
-        engine.os().SetPlatform(sky::Platform::Desktop);
-        sky::GameComponents::RegisterAll(engine);
-        sky::GameScenes::AddToBuild(engine);
         sky::CommandLine command;
         command.headless = command.autoplay = true;
         command.startLevel = startLevel;
         command.invulnerable = startLevel > 1;
-        sky::Autopilot::Install(engine, command);
-        engine.scenes().Activate(0);
+        StartPilotedGame(engine, command);
         double seconds = 0;
         int peak = 0, best = 0;
         for (int f = 0; f < frames; ++f) {

@@ -4,12 +4,8 @@
 
 #include <filesystem>
 
-#include "app/Autopilot.h"
+#include "PilotedGame.h"
 #include "platform/Engine.h"
-#include "platform/SceneManager.h"
-#include "platform/SystemOs.h"
-#include "scenes/GameComponents.h"
-#include "scenes/GameScenes.h"
 
 namespace {
 
@@ -26,13 +22,9 @@ void BM_MainSceneFrame(benchmark::State& state) {
     const auto data = std::filesystem::temp_directory_path() / "skyraid-lookup-bench";
     std::filesystem::remove_all(data);
     sky::Engine engine({.seed = 1, .assetsDir = SKY_SOURCE_ASSETS, .dataDir = data});
-    engine.os().SetPlatform(sky::Platform::Desktop);
-    sky::GameComponents::RegisterAll(engine);
-    sky::GameScenes::AddToBuild(engine);
     sky::CommandLine command;
     command.headless = command.autoplay = command.invulnerable = true;
-    sky::Autopilot::Install(engine, command);
-    engine.scenes().Activate(0);
+    StartPilotedGame(engine, command);
     for (int f = 0; f < 20 * 60; ++f) engine.Frame(1.0f / 60.0f);  // loaded, on the menu, then in play
     sky::GameObject& scenery = engine.CreateObject("Scenery");
     for (int n = CountObjects(engine); n < state.range(0); ++n) {
