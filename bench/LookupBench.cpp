@@ -32,8 +32,12 @@ void BM_MainSceneFrame(benchmark::State& state) {
     }
     for (auto _ : state) engine.Frame(1.0f / 60.0f);
     state.counters["objects"] = CountObjects(engine);
+    state.counters["enemies"] = static_cast<double>(engine.FindGameObjectsWithTag("Enemy").size());
+    state.counters["enemy_bullets"] =
+        static_cast<double>(engine.FindGameObjectsWithTag("EnemyBullet").size());
 }
-BENCHMARK(BM_MainSceneFrame)->Arg(2000)->Arg(8000)->Unit(benchmark::kMicrosecond);
+// A fixed count of frames (50 s of play after 20 s of start-up), so every build measures the same stretch.
+BENCHMARK(BM_MainSceneFrame)->Arg(2000)->Arg(8000)->Iterations(3000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
