@@ -6,13 +6,9 @@
 #include <chrono>
 #include <filesystem>
 
-#include "app/Autopilot.h"
+#include "PilotedGame.h"
 #include "enemies/GenEnemy.h"
 #include "platform/Engine.h"
-#include "platform/SceneManager.h"
-#include "platform/SystemOs.h"
-#include "scenes/GameComponents.h"
-#include "scenes/GameScenes.h"
 
 namespace {
 
@@ -33,19 +29,15 @@ int Level(const sky::Engine& engine) {
 void BM_AutopilotClassic(benchmark::State& state) {
     const int frames = static_cast<int>(state.range(0)) * 60;
     const int startLevel = static_cast<int>(state.range(1));
-    sky::SystemOs::SetPlatform(sky::Platform::Desktop);
     const auto data = std::filesystem::temp_directory_path() / "skyraid-autopilot-bench";
     for (auto _ : state) {
         std::filesystem::remove_all(data);
         sky::Engine engine({.seed = 1, .assetsDir = SKY_SOURCE_ASSETS, .dataDir = data});
-        sky::GameComponents::RegisterAll(engine.registry());
-        sky::GameScenes::AddToBuild(engine);
         sky::CommandLine command;
         command.headless = command.autoplay = true;
         command.startLevel = startLevel;
         command.invulnerable = startLevel > 1;
-        sky::Autopilot::Install(engine, command);
-        engine.scenes().Activate(0);
+        StartPilotedGame(engine, command);
         double seconds = 0;
         int peak = 0, best = 0;
         for (int f = 0; f < frames; ++f) {

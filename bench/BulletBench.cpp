@@ -18,9 +18,7 @@
 #include "platform/emitter/Bullet.h"
 #include "platform/emitter/BulletPool.h"
 #include "platform/physics/CircleCollider2D.h"
-#include "platform/physics/PhysicsComponents.h"
 #include "platform/physics/Rigidbody2D.h"
-#include "platform/ui/UiComponents.h"
 #include "playfield/CreateEdge.h"
 #include "scenes/GameComponents.h"
 
@@ -77,24 +75,22 @@ namespace {
 
 // Takes the other side's bullets out of play on contact, as an enemy or the ship does.
 class BenchTarget : public Component {
-public:
+  public:
     const char* takes = "PlayerBullet";
     void OnTriggerEnter2D(Collider2D& other) override {
-        if (other.gameObject().tag == takes) BulletPool::Release(other.gameObject());
+        if (other.gameObject().tag() == takes) BulletPool::Release(other.gameObject());
     }
 };
 
 class Field {
-public:
+  public:
     explicit Field(int bullets)
         : data_(std::filesystem::temp_directory_path() / "skyraid-bullet-bench"),
           engine_(Engine::Options{.seed = 11, .assetsDir = SKY_SOURCE_ASSETS, .dataDir = data_}),
           wanted_(bullets) {
-        GameComponents::RegisterAll(engine_.registry());
-        RegisterPhysicsComponents(engine_.registry());
-        RegisterRenderAndUiComponents(engine_.registry());
+        GameComponents::RegisterAll(engine_);
         GameObject& cam = engine_.CreateObject("Main Camera");
-        cam.tag = "MainCamera";
+        cam.SetTag("MainCamera");
         cam.transform().localPosition = {0, 0, -10};
         cam.AddComponent<Camera>();
         engine_.CreateObject("Walls").AddComponent<CreateEdge>();
@@ -129,11 +125,11 @@ public:
         Refill();
     }
 
-private:
+  private:
     void Target(const char* tag, Vector2 at, float radius, const char* takes) {
         GameObject& o = engine_.CreateObject(tag);
         o.SetActive(false);
-        o.tag = tag;
+        o.SetTag(tag);
         o.transform().localPosition = at;
         o.AddComponent<CircleCollider2D>().radius = radius;
         o.AddComponent<Rigidbody2D>().bodyType = BodyType::Kinematic;

@@ -23,7 +23,7 @@ void Measure(benchmark::State& state, const std::function<void(sky::Engine&)>& s
         state.PauseTiming();
         auto engine = std::make_unique<sky::Engine>(
             sky::Engine::Options{.seed = 1, .assetsDir = SKY_SOURCE_ASSETS, .dataDir = data});
-        sky::GameComponents::RegisterAll(engine->registry());
+        sky::GameComponents::RegisterAll(*engine);
         state.ResumeTiming();
         step(*engine);
         state.PauseTiming();

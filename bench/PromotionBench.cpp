@@ -16,7 +16,6 @@
 #include "platform/GameObject.h"
 #include "platform/ObjectBuilder.h"
 #include "platform/SystemOs.h"
-#include "platform/WebRequest.h"
 #include "platform/ui/RawImage.h"
 #include "platform/ui/RectTransform.h"
 #include "services/promotion/MoregameFull.h"
@@ -51,21 +50,20 @@ void Settle(sky::Engine& engine, int frames) {
 
 void BM_FullScreenPromotionCache(benchmark::State& state) {
     const int games = static_cast<int>(state.range(0));
-    sky::SystemOs::SetPlatform(sky::Platform::Android);
-    sky::SystemOs::SetHeadless(true);
     const fs::path feed = MakeFeed(games);
-    sky::WebRequest::SetAssetRoot(feed);
     const fs::path data = fs::temp_directory_path() / "skyraid-promotion-bench-data";
     int keptAtStart = 0;
     std::size_t kept = 0, bytes = 0;
     for (auto _ : state) {
         fs::remove_all(data);
         sky::Engine engine({.seed = 1, .assetsDir = SKY_SOURCE_ASSETS, .dataDir = data});
+        engine.os().SetPlatform(sky::Platform::Android);
         engine.registry().Register<sky::MoregameManager>("MoregameManager");
         sky::ObjectBuilder builder(engine, "bench");
         engine.Attach(builder.Build(nlohmann::json::parse(R"({"name": "Feed", "components": [{"type":
             "MoregameManager", "settings": "settings/promotion.json", "hosts": "settings/hosts.json"}]})"),
                                     "Feed"));
+        sky::MoregameManager::Ins->source.assetRoot = feed;  // read before the first frame
         Settle(engine, 120);
         sky::MoregameManager& manager = *sky::MoregameManager::Ins;
         keptAtStart = static_cast<int>(manager.FullMoregameLoaded.size());
@@ -85,7 +83,6 @@ void BM_FullScreenPromotionCache(benchmark::State& state) {
     state.counters["kept_at_start"] = keptAtStart;
     state.counters["kept"] = static_cast<double>(kept);
     state.counters["kept_MB"] = static_cast<double>(bytes) / (1 << 20);
-    sky::WebRequest::SetAssetRoot({});
     fs::remove_all(feed);
     fs::remove_all(data);
 }

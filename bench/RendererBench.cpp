@@ -44,7 +44,7 @@ struct Scene {
         engine->screen().width = area.w;
         engine->screen().height = area.h;
         GameObject& cam = engine->CreateObject("Main Camera");
-        cam.tag = "MainCamera";
+        cam.SetTag("MainCamera");
         cam.transform().localPosition = {0, 0, -10};
         cam.AddComponent<Camera>();
         GameObject& bg = engine->CreateObject("Background");

@@ -133,7 +133,7 @@ void App::StartEngine(const char* argv0) {
     Log::ToFile(options.dataDir / "debug.log", c.verbose);
     engine_->input().steeringSpeed =
         engine_->resources().Json("settings/controls.json").value("steerSpeed", 0.0f);
-    GameComponents::RegisterAll(engine_->registry());
+    GameComponents::RegisterAll(*engine_);
     GameScenes::AddToBuild(*engine_);
     Autopilot& pilot = Autopilot::Install(*engine_, c);
     if (replay) pilot.settings.idleDemo = p.header.demo;
@@ -142,7 +142,7 @@ void App::StartEngine(const char* argv0) {
                             replay ? std::optional<bool>(p.header.houseAds) : std::nullopt);
     GameScenes::CheckContent(*engine_);
     if (replay) {
-        SystemOs::SetToday(p.header.date);
+        engine_->os().SetToday(p.header.date);
         p.header.ApplyPrefs(engine_->prefs());
     }
 }
@@ -184,7 +184,7 @@ void App::Begin() {
         h.seed = c.seed;
         h.platform = c.platform;
         h.houseAds = ServiceSession::HouseAds(*engine_);
-        h.date = SystemOs::Today();
+        h.date = engine_->os().Today();
         h.screen = engine_->screen();
         h.autoplay = c.autoplay;
         h.invulnerable = c.invulnerable;

@@ -7,6 +7,7 @@
 #include "enemies/GenEnemy.h"
 #include "flow/Manager.h"
 #include "flow/PrefKeys.h"
+#include "flow/SessionOptions.h"
 #include "flow/UIManager.h"
 #include "platform/Camera.h"
 #include "platform/Engine.h"
@@ -23,13 +24,14 @@ bool Shown(const GameObject* o) {
 }  // namespace
 
 Autopilot& Autopilot::Install(Engine& engine, const CommandLine& command) {
-    GenEnemy::SetTestStartLevel(std::max(command.startLevel, 1) - 1);
+    SessionOptions& options = SessionOptions::Install(engine);
+    options.invulnerable = command.invulnerable;
+    options.startLevel = std::max(command.startLevel, 1) - 1;
     GameObject& o = engine.CreateObject("Autopilot");
     engine.DontDestroyOnLoad(o);
     Autopilot& pilot = o.AddComponent<Autopilot>();
     // Scripted sessions are tests: an attract demo would take their screens away.
-    pilot.settings = {
-        .autoplay = command.autoplay, .invulnerable = command.invulnerable, .idleDemo = !command.headless};
+    pilot.settings = {.autoplay = command.autoplay, .idleDemo = !command.headless};
     return pilot;
 }
 
@@ -78,7 +80,7 @@ void Autopilot::OnScreen(Screen screen, UIManager& ui) {
                 EndDemo(ui);
             } else if (ship && ship->gameObject().activeInHierarchy() &&
                        !(Manager::Instance && Manager::Instance->isEndGame)) {
-                if (demo_ || settings.invulnerable) Shield(*ship);
+                if (demo_) Shield(*ship);
                 if (demo_ || settings.autoplay) Fly(*ship);
             } else if (demo_ || settings.autoplay) {
                 Release();
@@ -136,13 +138,15 @@ void Autopilot::Fly(PlaneController& ship) {
 
 void Autopilot::Reach(const PlaneController& ship, PilotView& view) const {
     // The steering modes' own limits (a direct-mode finger must also stay on the screen's touch surface).
-    const float w = ship.width, h = ship.height;
     if (Read(engine().prefs(), PrefKeys::Move) == 1) {
-        view.reachMin = {0.5f - w / 2, 1.25f - h / 2};
-        view.reachMax = {w / 2 - 0.5f, h / 2 - 1.0f};
+        const PlaneController::Reach reach = ship.TouchShipReach();
+        view.reachMin = reach.min;
+        view.reachMax = reach.max;
     } else {
-        view.reachMin = {0.25f - w / 2, 0.5f - h / 2 + ship.distanceToHand};
-        view.reachMax = {w / 2 - 0.25f, h / 2 - 2.0f + ship.distanceToHand};
+        const PlaneController::Reach reach = ship.DirectFingerReach();
+        const Vector2 aboveFinger{0, ship.distanceToHand};
+        view.reachMin = reach.min + aboveFinger;
+        view.reachMax = reach.max + aboveFinger;
     }
 }
 

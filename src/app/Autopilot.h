@@ -8,8 +8,8 @@
 // window, it is the main menu's demo: after 30 s without input it plays a short Classic run, shielded,
 // that leaves no trace (mode and money are put back), and hands the screen back at the first touch.
 //
-// Test sessions only (never offered by the menus): --invulnerable keeps the ship's shield and hit
-// points up in every run; --start-level N starts every Classic run at level N.
+// Install also records the test-only options (--invulnerable, --start-level N) as the session's
+// SessionOptions, which the ship and the spawners honour.
 
 #include <deque>
 #include <functional>
@@ -38,7 +38,6 @@ class Autopilot : public Component {
 
     struct Settings {
         bool autoplay = false;
-        bool invulnerable = false;
         bool idleDemo = false;  ///< the main menu's demo (windowed sessions)
     };
     Settings settings;

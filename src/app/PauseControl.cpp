@@ -4,7 +4,6 @@
 
 #include "platform/Engine.h"
 #include "platform/ui/Button.h"
-#include "platform/ui/UiLookup.h"
 
 namespace sky {
 
@@ -15,7 +14,7 @@ bool PauseControl::Press() {
     if (stale) Find();
     for (ObjectHandle h : bound_) {
         GameObject* o = h.Get(engine_);
-        Button* b = o ? ExactComponent<Button>(*o) : nullptr;
+        Button* b = o ? o->GetComponent<Button>() : nullptr;
         if (b && b->operation == operation_ && b->Press()) return true;
     }
     return false;

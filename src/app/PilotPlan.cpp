@@ -126,7 +126,7 @@ PilotView PilotView::Look(const GameObject& ship, const GameObject* enemies, con
     }
     if (bullets) {
         for (const auto& child : bullets->children()) {
-            if (!child->activeInHierarchy() || child->tag != "EnemyBullet") continue;
+            if (!child->activeInHierarchy() || child->tag() != "EnemyBullet") continue;
             auto* b = child->GetComponent<Bullet>();
             if (!b) continue;
             v.shots.push_back({child->transform().position().xy(), b->Direction() * b->speed});
@@ -138,7 +138,7 @@ PilotView PilotView::Look(const GameObject& ship, const GameObject* enemies, con
 
 void PilotView::AddPickups(const std::vector<std::unique_ptr<GameObject>>& objects) {
     for (const auto& o : objects) {
-        if (o->activeInHierarchy() && o->tag == "Item") pickups.push_back(o->transform().position().xy());
+        if (o->activeInHierarchy() && o->tag() == "Item") pickups.push_back(o->transform().position().xy());
     }
 }
 

@@ -5,7 +5,7 @@
 #include "enemies/Drops.h"
 #include "enemies/EnemyController.h"
 #include "enemies/GenEnemy.h"
-#include "enemies/WorldExtents.h"
+#include "platform/Camera.h"
 #include "platform/ContentReader.h"
 #include "platform/Engine.h"
 #include "platform/ObjectBuilder.h"
@@ -50,7 +50,7 @@ void BossController::Load(ContentReader& r) {
 
 void BossController::Awake() {
     objectPool = engine().FindWithTag("ObjectPool");
-    WorldExtents e = WorldExtents::Of(engine());
+    const Camera::Extents e = Camera::VisibleWorld(engine());
     height = e.height;
     width = e.width;
 }
@@ -128,14 +128,7 @@ Vector3 BossController::ExplosionPos() const {
 }
 
 bool BossController::LastBossAlive() const {
-    int alive = 0;
-    engine().ForEachObject([&](GameObject& o) {
-        if (!o.activeInHierarchy()) return;
-        for (const auto& c : o.components()) {
-            if (auto* b = dynamic_cast<BossController*>(c.get()); b && b->isActiveAndEnabled()) ++alive;
-        }
-    });
-    return alive == 1;
+    return engine().FindObjectsOfType<BossController>().size() == 1;
 }
 
 void BossController::Die() {

@@ -11,7 +11,6 @@
 #include "enemies/HealthEnemy.h"
 #include "enemies/Path.h"
 #include "platform/ComponentRegistry.h"
-#include "ship/LaserBeam.h"
 
 namespace sky {
 void RegisterEnemyComponents(ComponentRegistry& registry) {
@@ -26,7 +25,6 @@ void RegisterEnemyComponents(ComponentRegistry& registry) {
     registry.Register<EnemyHealth>("EnemyHealth");
     registry.Register<ExplosionBoss>("ExplosionBoss");
     registry.Register<EnemySnapshot>("EnemySnapshot");
-    registry.Register<LaserBeam>("LaserBeam");
 }
 
 }  // namespace sky

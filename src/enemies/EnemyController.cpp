@@ -7,7 +7,7 @@
 #include "enemies/DataEnemy.h"
 #include "enemies/Drops.h"
 #include "enemies/GenEnemy.h"
-#include "enemies/WorldExtents.h"
+#include "platform/Camera.h"
 #include "platform/ContentReader.h"
 #include "platform/Engine.h"
 #include "platform/ObjectPool.h"
@@ -29,7 +29,7 @@ constexpr float kSlotTurn = -90.0f;  // degrees: the formation faces sideways wh
 
 void StartShooting(const GameObject& o) {
     for (const auto& c : o.components()) {
-        if (auto* shot = dynamic_cast<ShotController*>(c.get())) shot->StartShotRoutine();
+        if (c->typeKey() == &typeid(ShotController)) static_cast<ShotController&>(*c).StartShotRoutine();
     }
 }
 }  // namespace
@@ -75,7 +75,7 @@ void EnemyController::Load(ContentReader& r) {
 
 void EnemyController::Awake() {
     objectPool = engine().FindWithTag("ObjectPool");
-    WorldExtents e = WorldExtents::Of(engine());
+    const Camera::Extents e = Camera::VisibleWorld(engine());
     height = e.height;
     width = e.width;
     templatePosition_ = transform().localPosition;
@@ -247,7 +247,7 @@ void EnemyController::OnReachWayPoint(int i) {
 
 void EnemyController::OnTriggerEnter2D(Collider2D& other) {
     GameObject& bullet = other.gameObject();
-    if (bullet.tag != "PlayerBullet") return;
+    if (bullet.tag() != "PlayerBullet") return;
     const Vector3 at = bullet.transform().position();
     const auto* data = bullet.GetComponent<BulletController>();
     const float power = data ? data->_Power : 0;

@@ -7,10 +7,11 @@
 #include "enemies/EnemyController.h"
 #include "enemies/Path.h"
 #include "enemies/WaveContentCheck.h"
-#include "enemies/WorldExtents.h"
 #include "flow/Manager.h"
 #include "flow/PrefKeys.h"
+#include "flow/SessionOptions.h"
 #include "flow/UIManager.h"
+#include "platform/Camera.h"
 #include "platform/ContentReader.h"
 #include "platform/Engine.h"
 #include "platform/ObjectPool.h"
@@ -37,7 +38,7 @@ void GenEnemy::Load(ContentReader& reader) {
     reader.Read("sharedBossSqueeze", sharedBossSqueeze, {.min = 0, .max = 1});
     Engine& engine = reader.engine();
     reader.DeferRef("data", [this, &engine](GameObject* o) -> std::string {
-        data = o ? o->GetComponent<DataEnemy>() : nullptr;
+        data = o ? o->GetComponent<DataEnemy>(ComponentMatch::Derived) : nullptr;
         if (!data) return "the referenced object has no DataEnemy_Right or DataEnemy_Left";
         // The table and the templates must fit together before any wave starts.
         return WaveContentCheck::Check(engine, *this, data->firstRecord());
@@ -45,7 +46,7 @@ void GenEnemy::Load(ContentReader& reader) {
 }
 
 void GenEnemy::Awake() {
-    WorldExtents e = WorldExtents::Of(engine());
+    const Camera::Extents e = Camera::VisibleWorld(engine());
     height = e.height;
     width = e.width;
 }
@@ -96,7 +97,8 @@ void GenEnemy::CallSetupEnemy() {
     if (Read(engine().prefs(), PrefKeys::Mode) != 0) {
         if (enemyFreestyle.size() >= 4) StartCoroutine(SetupEnemy2());
     } else if (data && path) {
-        if (level < testStartLevel_) level = testStartLevel_;
+        if (const SessionOptions* options = SessionOptions::Of(engine()))
+            level = std::max(level, options->startLevel);
         StartCoroutine(SetupEnemy());
     }
 }
@@ -157,7 +159,10 @@ int GenEnemy::Remaining() const {
 
 bool GenEnemy::NoEnemyLeft() const {
     const GameObject* common = gameObject().parent() ? gameObject().parent() : &gameObject();
-    return common->GetComponentInChildren<EnemyController>() == nullptr;
+    for (const EnemyController* e : engine().FindObjectsOfType<EnemyController>()) {
+        if (e->gameObject().IsChildOf(*common)) return false;
+    }
+    return true;
 }
 
 void GenEnemy::ReleaseEnemy() {

@@ -49,7 +49,6 @@ class GenEnemy : public Component {
     float sharedBossSqueeze = 1;
 
     /// Test sessions only: every Classic run starts at this 0-based level (never offered by the menus).
-    static void SetTestStartLevel(int level) { testStartLevel_ = level; }
 
     GenEnemy();
     void Load(ContentReader& reader) override;
@@ -85,8 +84,6 @@ class GenEnemy : public Component {
     int Remaining() const;
     bool NoEnemyLeft() const;
     void ReleaseEnemy();
-
-    inline static int testStartLevel_ = 0;
 };
 
 }  // namespace sky

@@ -20,8 +20,8 @@ void HealthEnemy::Awake() {
 }
 
 void HealthEnemy::Update() {
-    const BossController* boss = genEnemy ? genEnemy->GetComponentInChildren<BossController>() : nullptr;
-    const bool shown = boss && boss->gameObject().tag != "Boss2" && boss->gameObject().tag != "Boss8";
+    const BossController* boss = BossUnder(genEnemy);
+    const bool shown = boss && boss->gameObject().tag() != "Boss2" && boss->gameObject().tag() != "Boss8";
     if (!shown) {
         PlaceAt(kParked);
         if (healthbar) healthbar->fillAmount = 1;
@@ -30,6 +30,14 @@ void HealthEnemy::Update() {
     const Vector3 at = boss->transform().position();
     PlaceAt({at.x, at.y + kAboveBoss, 0});
     if (healthbar) healthbar->fillAmount = boss->_Hp > 0 ? boss->hp / boss->_Hp : 1;
+}
+
+const BossController* HealthEnemy::BossUnder(const GameObject* spawners) const {
+    if (!spawners) return nullptr;
+    for (const BossController* boss : engine().FindObjectsOfType<BossController>()) {
+        if (boss->gameObject().IsChildOf(*spawners)) return boss;
+    }
+    return nullptr;
 }
 
 void HealthEnemy::PlaceAt(Vector3 world) {

@@ -1,5 +1,5 @@
 #pragma once
-// The boss health bar: follows the first active boss under `genEnemy` on screen, half a unit above
+// The boss health bar: follows an active boss under `genEnemy` on screen, half a unit above
 // it, filled to its share of hit points; parked far off screen, full, when there is none or the boss
 // is one that shows no bar ("Boss2", "Boss8").
 
@@ -8,6 +8,7 @@
 
 namespace sky {
 
+class BossController;
 class Image;
 
 class HealthEnemy : public Component {
@@ -23,6 +24,7 @@ class HealthEnemy : public Component {
     void Update() override;
 
   private:
+    const BossController* BossUnder(const GameObject* spawners) const;
     void PlaceAt(Vector3 world);
 };
 

@@ -95,7 +95,7 @@ void UIManager::OnPauseGame() {
 void UIManager::AfterInterstitial(void (UIManager::*next)()) {
     // On Android the transition waits for the ads service's callback, which comes a frame later at
     // the earliest; elsewhere it happens at once.
-    if (!SystemOs::IsAndroid() || !AdsLink::Ins()) {
+    if (!engine().os().IsAndroid() || !AdsLink::Ins()) {
         (this->*next)();
         return;
     }

@@ -167,7 +167,7 @@ void UIManager::PressedButtonBack() {
 }
 
 void UIManager::PressButtonRate() {
-    SystemOs::OpenUrl(storeAddress + "/store/apps/details?id=" + SystemOs::PackageName());
+    engine().os().OpenUrl(storeAddress + "/store/apps/details?id=" + engine().os().PackageName());
 }
 
 // --- sound ----------------------------------------------------------------------------------------

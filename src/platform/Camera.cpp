@@ -6,21 +6,29 @@
 namespace sky {
 
 Camera* Camera::main(const Engine& engine) {
-    Camera* first = nullptr;
-    Camera* tagged = nullptr;
-    engine.ForEachObject([&](GameObject& o) {
-        if (tagged || !o.activeInHierarchy()) return;
-        if (auto* c = o.GetComponent<Camera>(); c && c->isActiveAndEnabled()) {
-            if (!first) first = c;
-            if (o.tag == "MainCamera") tagged = c;
-        }
-    });
-    return tagged ? tagged : first;
+    // Every enabled camera is in the engine's index from its OnEnable on; scenes have one or two.
+    Camera* any = nullptr;
+    for (Camera* c : engine.FindObjectsOfType<Camera>()) {
+        if (c->gameObject().tag() == kMainTag) return c;
+        if (!any) any = c;
+    }
+    return any;
+}
+
+namespace {
+float AspectOf(const Screen& s) {
+    return s.height > 0 ? static_cast<float>(s.width) / static_cast<float>(s.height) : 1.0f;
+}
+}  // namespace
+
+Camera::Extents Camera::VisibleWorld(const Engine& engine) {
+    if (const Camera* cam = main(engine)) return {cam->worldWidth(), cam->worldHeight()};
+    const float height = Camera().worldHeight();
+    return {height * AspectOf(engine.screen()), height};
 }
 
 float Camera::aspect() const {
-    const Screen& s = engine().screen();
-    return s.height > 0 ? static_cast<float>(s.width) / static_cast<float>(s.height) : 1.0f;
+    return AspectOf(engine().screen());
 }
 
 Vector3 Camera::ScreenToWorldPoint(Vector3 screen) const {

@@ -13,12 +13,22 @@ struct Ray {
 };
 
 class Camera : public Component {
-public:
+  public:
     float orthographicSize = 5.0f;
     Color backgroundColor{0, 0, 0, 1};
 
-    /// The camera tagged "MainCamera" that is enabled, or the first enabled one; null when none.
+    static constexpr const char* kMainTag = "MainCamera";
+
+    /// The enabled camera tagged "MainCamera", or else any enabled camera; null when none. Cameras
+    /// register as they are enabled, so this costs a look at the enabled cameras only.
     static Camera* main(const Engine& engine);
+
+    /// The visible world in world units.
+    struct Extents {
+        float width = 0, height = 0;
+    };
+    /// What the main camera shows; with no camera, what a default one would show on this screen.
+    static Extents VisibleWorld(const Engine& engine);
 
     float aspect() const;
     float worldHeight() const { return orthographicSize * 2.0f; }

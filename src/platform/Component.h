@@ -30,8 +30,12 @@ class Engine;
 class Collider2D;
 class ContentReader;
 
+/// How a component lookup matches classes. Exact compares type keys only; Derived also accepts
+/// subclasses at the price of a dynamic_cast per component, so it stays out of per-frame code.
+enum class ComponentMatch { Exact, Derived };
+
 class Component {
-public:
+  public:
     Component() = default;
     virtual ~Component() = default;
     Component(const Component&) = delete;
@@ -79,8 +83,9 @@ public:
     bool CallOperation(std::string_view name, float argument = 0.0f);
     std::vector<std::string> OperationNames() const;
 
+    /// A component of exactly type T on the same object (see GameObject::GetComponent).
     template <class T>
-    T* GetComponent() const;
+    T* GetComponent(ComponentMatch match = ComponentMatch::Exact) const;
 
     /// Makes a component of type T ready to be added to an object (type key and per-frame flags set).
     template <class T, class... Args>
@@ -90,21 +95,22 @@ public:
         return c;
     }
 
-protected:
+  protected:
     void Expose(std::string name, std::function<void()> operation);
     void ExposeFloat(std::string name, std::function<void(float)> operation);
 
-private:
+  private:
     friend class GameObject;
     friend class Engine;
     friend class ObjectBuilder;
+    friend class ObjectIndex;
     template <class T>
     void SetTypeInfo();
 
     GameObject* owner_ = nullptr;
     const std::type_info* typeKey_ = nullptr;
     bool enabled_ = true;
-    bool live_ = false;     // OnEnable ran and OnDisable has not
+    bool live_ = false;  // OnEnable ran and OnDisable has not
     bool awoken_ = false;
     bool started_ = false;
     bool startQueued_ = false;
@@ -112,6 +118,7 @@ private:
     bool wantsFixedUpdate_ = true;
     int updateSlot_ = -1;
     int fixedSlot_ = -1;
+    int indexSlot_ = -1;  // place in the engine's list of live components of this type
     std::vector<std::pair<std::string, std::function<void(float)>>> operations_;
 };
 

@@ -2,12 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
-
 #include <nlohmann/json.hpp>
 
 #include "platform/ComponentRegistry.h"
-#include "platform/audio/Audio.h"
-#include "platform/ui/UIEventSystem.h"
 #include "platform/ObjectPool.h"
 #include "platform/Physics2D.h"
 #include "platform/Preferences.h"
@@ -16,6 +13,8 @@
 #include "platform/Scene.h"
 #include "platform/SceneManager.h"
 #include "platform/TweenManager.h"
+#include "platform/audio/Audio.h"
+#include "platform/ui/UIEventSystem.h"
 
 namespace sky {
 namespace {
@@ -36,6 +35,7 @@ Engine::Engine(Options options)
       ui_(std::make_unique<UIEventSystem>(*this)),
       silentAudio_(std::make_unique<Audio>()) {
     // Headless frames are not real time: background loads advance in step with them.
+    os_.SetHeadless(options_.headless);
     scenes_->SetLockstep(options_.lockstep);
 }
 
@@ -166,6 +166,7 @@ void Engine::ComponentActivated(Component& c) {
     }
     if (!c.enabled_ || c.live_) return;
     c.live_ = true;
+    index_.AddLive(c);
     c.OnEnable();
     if (!c.live_) return;
     if (c.wantsUpdate_ && c.updateSlot_ < 0) {
@@ -185,6 +186,7 @@ void Engine::ComponentActivated(Component& c) {
 void Engine::ComponentDeactivated(Component& c) {
     bool wasLive = c.live_;
     c.live_ = false;
+    index_.RemoveLive(c);
     if (c.updateSlot_ >= 0) {
         updateList_[static_cast<size_t>(c.updateSlot_)] = nullptr;
         c.updateSlot_ = -1;
@@ -200,6 +202,7 @@ void Engine::ComponentDeactivated(Component& c) {
 }
 
 void Engine::ComponentDestroyed(Component& c) {
+    index_.RemoveLive(c);
     if (c.live_ || c.updateSlot_ >= 0 || c.fixedSlot_ >= 0) {
         c.live_ = false;
         if (c.updateSlot_ >= 0) updateList_[static_cast<size_t>(c.updateSlot_)] = nullptr;
@@ -207,7 +210,8 @@ void Engine::ComponentDestroyed(Component& c) {
         c.updateSlot_ = c.fixedSlot_ = -1;
         listsDirty_ = true;
     }
-    if (c.startQueued_) std::replace(startQueue_.begin(), startQueue_.end(), &c, static_cast<Component*>(nullptr));
+    if (c.startQueued_)
+        std::replace(startQueue_.begin(), startQueue_.end(), &c, static_cast<Component*>(nullptr));
     StopRoutinesOf(c);
     for (auto& inv : invocations_) {
         if (inv.owner == &c) inv.owner = nullptr;
@@ -290,19 +294,12 @@ void Engine::DestroyNow(GameObject& o) {
 }
 
 GameObject* Engine::FindWithTag(std::string_view tag) const {
-    GameObject* found = nullptr;
-    ForEachObject([&](GameObject& o) {
-        if (!found && o.activeInHierarchy() && o.tag == tag) found = &o;
-    });
-    return found;
+    const std::vector<GameObject*>& tagged = index_.Tagged(tag);
+    return tagged.empty() ? nullptr : tagged.front();
 }
 
 std::vector<GameObject*> Engine::FindGameObjectsWithTag(std::string_view tag) const {
-    std::vector<GameObject*> out;
-    ForEachObject([&](GameObject& o) {
-        if (o.activeInHierarchy() && o.tag == tag) out.push_back(&o);
-    });
-    return out;
+    return index_.Tagged(tag);
 }
 
 GameObject* Engine::Find(std::string_view name) const {
@@ -375,9 +372,15 @@ void Engine::RunRoutines() {
         if (s.stopped || s.lastResumeFrame == time_.frameCount) continue;
         bool due = false;
         switch (s.wait.kind) {
-            case RoutineWait::Kind::NextFrame: due = true; break;
-            case RoutineWait::Kind::Seconds: due = time_.time >= s.wait.wakeTime - 1e-9; break;
-            case RoutineWait::Kind::Until: due = s.wait.condition && s.wait.condition(); break;
+            case RoutineWait::Kind::NextFrame:
+                due = true;
+                break;
+            case RoutineWait::Kind::Seconds:
+                due = time_.time >= s.wait.wakeTime - 1e-9;
+                break;
+            case RoutineWait::Kind::Until:
+                due = s.wait.condition && s.wait.condition();
+                break;
         }
         if (!due || s.stopped) continue;
         s.lastResumeFrame = time_.frameCount;

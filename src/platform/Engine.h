@@ -19,19 +19,21 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <nlohmann/json_fwd.hpp>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
-#include <nlohmann/json_fwd.hpp>
-
 #include "platform/GameObject.h"
 #include "platform/Input.h"
+#include "platform/ObjectIndex.h"
 #include "platform/PreferenceTypes.h"
-#include "platform/Routine.h"
 #include "platform/Random.h"
+#include "platform/Routine.h"
 #include "platform/Screen.h"
+#include "platform/SystemOs.h"
 #include "platform/Time.h"
+#include "platform/emitter/EmitterHooks.h"
 
 namespace sky {
 
@@ -54,7 +56,7 @@ struct RoutineState;
 using SnapshotWriter = std::function<void(nlohmann::json& snapshot)>;
 
 class Engine {
-public:
+  public:
     struct Options {
         std::uint64_t seed = 1;
         std::filesystem::path assetsDir;
@@ -81,6 +83,10 @@ public:
     Screen& screen() { return screen_; }
     const Screen& screen() const { return screen_; }
     Random& random() { return random_; }
+    /// The operating system as this engine's game sees it (identity, URL opener); headless engines open
+    /// nothing.
+    SystemOs& os() { return os_; }
+    const SystemOs& os() const { return os_; }
     SceneManager& scenes() { return *scenes_; }
     Physics2D& physics() { return *physics_; }
     TweenManager& tweens() { return *tweens_; }
@@ -94,6 +100,8 @@ public:
     Audio& audio() const { return audio_ ? *audio_ : *silentAudio_; }
     void SetAudio(Audio* audio) { audio_ = audio; }
     UIEventSystem& ui() { return *ui_; }
+    /// The game's steps inside the pattern emitter (homing, attack animations); none by default.
+    EmitterHooks& emitterHooks() { return emitterHooks_; }
     const Options& options() const { return options_; }
     bool headless() const { return options_.headless; }
     bool lockstep() const { return options_.lockstep; }
@@ -108,12 +116,26 @@ public:
     void Destroy(GameObject& object);
     /// Keeps a root object (and its children) alive across scene switches.
     void DontDestroyOnLoad(GameObject& object);
+    // Lookups by tag and by type read the engine's indexes (see ObjectIndex.h): no scene walk, no cast.
+    /// An object active in the hierarchy with that tag; null when none. Which one, when several are, is
+    /// unspecified.
     GameObject* FindWithTag(std::string_view tag) const;
+    /// Every object active in the hierarchy with that tag, in no particular order (a copy: the caller may
+    /// recycle or destroy them while going through it).
     std::vector<GameObject*> FindGameObjectsWithTag(std::string_view tag) const;
-    GameObject* Find(std::string_view name) const;  ///< first active object of that name
+    /// A live component (enabled, on an active object) of exactly class T; null when none.
     template <class T>
     T* FindObjectOfType() const;
-    /// Every object, roots first then depth-first, the persistent ones last.
+    /// Every live component of exactly class T, in no particular order. Do not enable or disable T
+    /// components while going through it.
+    template <class T>
+    LiveComponents<T> FindObjectsOfType() const {
+        return LiveComponents<T>(index_.Live(typeid(T)));
+    }
+    /// The first active object of that name: walks the scene (tests and start-up only).
+    GameObject* Find(std::string_view name) const;
+    /// Every object, roots first then depth-first, the persistent ones last. Walks the whole scene:
+    /// snapshots, tests and one-off searches, never per frame.
     void ForEachObject(const std::function<void(GameObject&)>& visit) const;
     GameObject* Resolve(std::uint64_t id) const;
     Scene& scene() { return *scene_; }
@@ -124,7 +146,7 @@ public:
     void RemoveSnapshotWriters(const void* owner);
     nlohmann::json Snapshot() const;
 
-private:
+  private:
     friend class GameObject;
     friend class Component;
     friend class Scene;
@@ -166,6 +188,7 @@ private:
     Input input_;
     Screen screen_;
     Random random_;
+    SystemOs os_;
     std::unique_ptr<Resources> resources_;
     std::unique_ptr<ComponentRegistry> registry_;
     std::unique_ptr<Preferences> prefs_;
@@ -179,9 +202,11 @@ private:
     std::unique_ptr<Audio> silentAudio_;
     Renderer* renderer_ = nullptr;
     Audio* audio_ = nullptr;
+    EmitterHooks emitterHooks_;
 
     std::uint64_t nextObjectId_ = 1;
     std::unordered_map<std::uint64_t, GameObject*> objects_;
+    ObjectIndex index_;
     std::vector<Component*> startQueue_;
     std::vector<Component*> updateList_;
     std::vector<Component*> fixedList_;
@@ -202,11 +227,8 @@ private:
 
 template <class T>
 T* Engine::FindObjectOfType() const {
-    T* found = nullptr;
-    ForEachObject([&](GameObject& o) {
-        if (!found && o.activeInHierarchy()) found = o.GetComponent<T>();
-    });
-    return found;
+    const std::vector<Component*>& live = index_.Live(typeid(T));
+    return live.empty() ? nullptr : static_cast<T*>(live.front());
 }
 
 }  // namespace sky

@@ -24,7 +24,15 @@ GameObject::~GameObject() {
         engine_.ComponentDestroyed(*components_.back());
         components_.pop_back();
     }
+    engine_.index_.RemoveTagged(*this);
     engine_.UnregisterObject(*this);
+}
+
+void GameObject::SetTag(std::string tag) {
+    const bool indexed = tagSlot_ >= 0;
+    if (indexed) engine_.index_.RemoveTagged(*this);
+    tag_ = std::move(tag);
+    if (indexed) engine_.index_.AddTagged(*this);
 }
 
 GameObject& GameObject::root() {
@@ -61,6 +69,11 @@ void GameObject::SetActive(bool active) {
 
 void GameObject::PropagateActivation(bool active) {
     activeInHierarchy_ = active;
+    if (active) {
+        engine_.index_.AddTagged(*this);
+    } else {
+        engine_.index_.RemoveTagged(*this);
+    }
     // Components of this object first, then its children, each in order. A step may change activation
     // again; later steps then see the new state.
     for (size_t i = 0; i < components_.size(); ++i) {
@@ -95,7 +108,8 @@ Component& GameObject::AddComponent(std::unique_ptr<Component> component) {
 std::unique_ptr<GameObject> GameObject::DetachFromParent() {
     if (parent_) {
         auto& siblings = parent_->children_;
-        auto it = std::find_if(siblings.begin(), siblings.end(), [this](const auto& p) { return p.get() == this; });
+        auto it =
+            std::find_if(siblings.begin(), siblings.end(), [this](const auto& p) { return p.get() == this; });
         std::unique_ptr<GameObject> self = std::move(*it);
         siblings.erase(it);
         parent_ = nullptr;

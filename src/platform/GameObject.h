@@ -29,15 +29,18 @@ struct ObjectHandle {
 };
 
 class GameObject {
-public:
+  public:
     GameObject(Engine& engine, std::string name);
     ~GameObject();
     GameObject(const GameObject&) = delete;
     GameObject& operator=(const GameObject&) = delete;
 
     std::string name;
-    std::string tag = "Untagged";
     int layer = 0;
+
+    const std::string& tag() const { return tag_; }
+    /// Retags the object; the engine's tag lookups see the new tag at once.
+    void SetTag(std::string tag);
 
     Engine& engine() const { return engine_; }
     Transform& transform() { return transform_; }
@@ -70,30 +73,37 @@ public:
     T& AddComponent(Args&&... args);
     /// Adds a component made elsewhere (by the template loader); runs its steps if the object is active.
     Component& AddComponent(std::unique_ptr<Component> component);
+    /// The first component of exactly class T (or, when asked, of T or a subclass); null when none.
     template <class T>
-    T* GetComponent() const;
+    T* GetComponent(ComponentMatch match = ComponentMatch::Exact) const;
     template <class T>
     T* GetComponentInParent() const;
     template <class T>
     T* GetComponentInChildren(bool includeInactive = false) const;
     template <class T>
-    void GetComponentsInChildren(std::vector<T*>& out, bool includeInactive = false) const;
+    void GetComponentsInChildren(std::vector<T*>& out, bool includeInactive = false,
+                                 ComponentMatch match = ComponentMatch::Exact) const;
     const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
 
     /// Operation by name on any component of this object; false when none exposes it.
     bool SendMessage(std::string_view operation, float argument = 0.0f);
     Component* FindOperation(std::string_view operation) const;
 
-private:
+  private:
     friend class Engine;
     friend class ObjectBuilder;
+    friend class ObjectIndex;
     friend class Scene;
+    template <class T>
+    static T* Matching(Component& component, ComponentMatch match);
     void PropagateActivation(bool active);
     void RefreshActiveInHierarchy(bool parentActive);
     std::unique_ptr<GameObject> DetachFromParent();
     void AdoptChild(std::unique_ptr<GameObject> child);
 
     Engine& engine_;
+    std::string tag_ = "Untagged";
+    int tagSlot_ = -1;  // place in the engine's list of objects with this tag
     Transform transform_;
     std::uint64_t id_;
     std::uint32_t generation_ = 1;
@@ -117,19 +127,22 @@ T& GameObject::AddComponent(Args&&... args) {
 }
 
 template <class T>
-T* GameObject::GetComponent() const {
+T* GameObject::Matching(Component& component, ComponentMatch match) {
+    if (component.typeKey() == &typeid(T)) return static_cast<T*>(&component);
+    return match == ComponentMatch::Derived ? dynamic_cast<T*>(&component) : nullptr;
+}
+
+template <class T>
+T* GameObject::GetComponent(ComponentMatch match) const {
     for (const auto& c : components_) {
-        if (c->typeKey() == &typeid(T)) return static_cast<T*>(c.get());
-    }
-    for (const auto& c : components_) {
-        if (auto* t = dynamic_cast<T*>(c.get())) return t;
+        if (T* t = Matching<T>(*c, match)) return t;
     }
     return nullptr;
 }
 
 template <class T>
-T* Component::GetComponent() const {
-    return owner_->GetComponent<T>();
+T* Component::GetComponent(ComponentMatch match) const {
+    return owner_->GetComponent<T>(match);
 }
 
 template <class T>
@@ -151,12 +164,13 @@ T* GameObject::GetComponentInChildren(bool includeInactive) const {
 }
 
 template <class T>
-void GameObject::GetComponentsInChildren(std::vector<T*>& out, bool includeInactive) const {
+void GameObject::GetComponentsInChildren(std::vector<T*>& out, bool includeInactive,
+                                         ComponentMatch match) const {
     if (!includeInactive && !activeInHierarchy_) return;
     for (const auto& c : components_) {
-        if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+        if (T* t = Matching<T>(*c, match)) out.push_back(t);
     }
-    for (const auto& child : children_) child->GetComponentsInChildren(out, includeInactive);
+    for (const auto& child : children_) child->GetComponentsInChildren(out, includeInactive, match);
 }
 
 }  // namespace sky

@@ -25,20 +25,6 @@ extern char** environ;
 namespace sky {
 namespace {
 
-struct OsState {
-    std::vector<std::string> openedUrls;
-    bool headless = false;
-    std::string opener = "xdg-open";
-    std::string packageName;
-    Platform platform = Platform::Desktop;
-    std::string today;  // fixed by a replay
-};
-
-OsState& State() {
-    static OsState state;
-    return state;
-}
-
 // Only our own openers are ever reaped: waiting on any child (-1) could take another part's.
 bool Reaped(pid_t pid, int options) {
     int status = 0;
@@ -119,42 +105,41 @@ bool SystemOs::OpenUrl(std::string_view url) {
         Log::Line("OpenUrl refused (" + refusal + "): " + Printable(url));
         return false;
     }
-    OsState& state = State();
-    state.openedUrls.emplace_back(url);
-    if (state.headless) return true;
+    openedUrls_.emplace_back(url);
+    if (headless_) return true;
     Running();  // reaps what has ended
-    return Spawn(state.opener, std::string(url));
+    return Spawn(opener_, std::string(url));
 }
 
-const std::vector<std::string>& SystemOs::OpenedUrls() {
-    return State().openedUrls;
+const std::vector<std::string>& SystemOs::OpenedUrls() const {
+    return openedUrls_;
 }
 void SystemOs::ClearOpenedUrls() {
-    State().openedUrls.clear();
+    openedUrls_.clear();
 }
 void SystemOs::SetHeadless(bool headless) {
-    State().headless = headless;
+    headless_ = headless;
 }
-bool SystemOs::IsHeadless() {
-    return State().headless;
+bool SystemOs::IsHeadless() const {
+    return headless_;
 }
 void SystemOs::SetOpener(std::string program) {
-    State().opener = std::move(program);
+    opener_ = std::move(program);
 }
 int SystemOs::RunningOpeners() {
     return Running();
 }
 void SystemOs::SetPackageName(std::string packageName) {
-    State().packageName = std::move(packageName);
+    packageName_ = std::move(packageName);
 }
-const std::string& SystemOs::PackageName() {
-    return State().packageName;
+const std::string& SystemOs::PackageName() const {
+    return packageName_;
 }
 void SystemOs::SetPlatform(Platform platform) {
-    State().platform = platform;
+    platform_ = platform;
 }
-Platform SystemOs::GetPlatform() {
-    return State().platform;
+Platform SystemOs::GetPlatform() const {
+    return platform_;
 }
 
 std::optional<Platform> SystemOs::ParsePlatform(std::string_view name) {
@@ -176,8 +161,8 @@ std::string_view SystemOs::PlatformName(Platform platform) {
     return "desktop";
 }
 
-std::string SystemOs::Today() {
-    if (!State().today.empty()) return State().today;
+std::string SystemOs::Today() const {
+    if (!today_.empty()) return today_;
     std::time_t now = std::time(nullptr);
     std::tm local{};
     localtime_r(&now, &local);
@@ -192,7 +177,7 @@ std::string SystemOs::Today() {
 }
 
 void SystemOs::SetToday(std::string date) {
-    State().today = std::move(date);
+    today_ = std::move(date);
 }
 
 }  // namespace sky

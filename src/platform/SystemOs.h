@@ -1,6 +1,7 @@
 #pragma once
 // The operating system as the game sees it: handing a URL to the system's opener, and the app's
-// identity (package identifier, platform) set once at start-up. Main thread only.
+// identity (package identifier, platform) set once at start-up. One per engine (Engine::os()), so two
+// engines in one process keep their own identity and record of opened URLs. Main thread only.
 
 #include <optional>
 #include <string>
@@ -18,43 +19,52 @@ class SystemOs {
     /// UrlPolicy::OpenRefusal lets through are accepted; a refused one gets one log line and is not recorded.
     /// Every accepted URL is recorded in OpenedUrls(), in headless sessions (where nothing is started) as in
     /// windowed ones. Returns whether the URL was accepted and, when not headless, the opener started.
-    static bool OpenUrl(std::string_view url);
+    bool OpenUrl(std::string_view url);
 
     /// The accepted URLs, oldest first, since start or the last ClearOpenedUrls().
-    static const std::vector<std::string>& OpenedUrls();
-    static void ClearOpenedUrls();
+    const std::vector<std::string>& OpenedUrls() const;
+    void ClearOpenedUrls();
 
     /// Headless sessions open nothing. Off by default.
-    static void SetHeadless(bool headless);
-    static bool IsHeadless();
+    void SetHeadless(bool headless);
+    bool IsHeadless() const;
 
     /// The program OpenUrl starts, looked up in PATH; "xdg-open" by default. It receives the URL as
     /// its only argument.
-    static void SetOpener(std::string program);
+    void SetOpener(std::string program);
 
-    /// Opener processes started and not yet reaped (reaping, without threads, those that ended).
+    /// Opener processes started and not yet reaped (reaping, without threads, those that ended), by every
+    /// engine of the process (they are its children).
     static int RunningOpeners();
 
     /// The app's own package identifier (e.g. "com.maker.game"); empty until set.
-    static void SetPackageName(std::string packageName);
-    static const std::string& PackageName();
+    void SetPackageName(std::string packageName);
+    const std::string& PackageName() const;
 
     /// The platform the game behaves as; Desktop until set.
-    static void SetPlatform(Platform platform);
-    static Platform GetPlatform();
-    static bool IsAndroid() { return GetPlatform() == Platform::Android; }
-    static bool IsIos() { return GetPlatform() == Platform::Ios; }
-    static bool IsDesktop() { return GetPlatform() == Platform::Desktop; }
+    void SetPlatform(Platform platform);
+    Platform GetPlatform() const;
+    bool IsAndroid() const { return platform_ == Platform::Android; }
+    bool IsIos() const { return platform_ == Platform::Ios; }
+    bool IsDesktop() const { return platform_ == Platform::Desktop; }
 
     /// Today's date as the user's locale writes it (the short date, e.g. for daily resets), or the day
     /// a replay recorded.
-    static std::string Today();
+    std::string Today() const;
     /// Makes Today() answer `date` from now on; empty: the real day again.
-    static void SetToday(std::string date);
+    void SetToday(std::string date);
 
     /// "android", "ios" or "desktop" (exactly, lower case) to a Platform; nothing for other texts.
     static std::optional<Platform> ParsePlatform(std::string_view name);
     static std::string_view PlatformName(Platform platform);
+
+  private:
+    std::vector<std::string> openedUrls_;
+    bool headless_ = false;
+    std::string opener_ = "xdg-open";
+    std::string packageName_;
+    Platform platform_ = Platform::Desktop;
+    std::string today_;  // fixed by a replay
 };
 
 }  // namespace sky

@@ -1,7 +1,6 @@
 #include "platform/WebRequest.h"
 
 #include <chrono>
-#include <mutex>
 #include <thread>
 
 #include "platform/UrlPolicy.h"
@@ -20,15 +19,6 @@ WebTransport& Transport() {
     return *TransportSlot();
 }
 
-std::mutex& AssetRootMutex() {
-    static std::mutex mutex;
-    return mutex;
-}
-std::filesystem::path& AssetRootPath() {
-    static std::filesystem::path root;
-    return root;
-}
-
 // A value left at 0 must not open a request up to hanging forever.
 WebLimits WithoutZeroTimeouts(WebLimits limits) {
     const WebLimits defaults;
@@ -45,17 +35,20 @@ const RgbImage kNoImage;
 
 }  // namespace
 
-std::shared_ptr<WebRequest> WebRequest::Text(std::string url, const WebLimits& limits) {
-    return Start(Kind::Text, std::move(url), limits);
+std::shared_ptr<WebRequest> WebRequest::Text(std::string url, const WebLimits& limits,
+                                             std::filesystem::path assetRoot) {
+    return Start(Kind::Text, std::move(url), limits, std::move(assetRoot));
 }
 
-std::shared_ptr<WebRequest> WebRequest::Image(std::string url, const WebLimits& limits) {
-    return Start(Kind::Image, std::move(url), limits);
+std::shared_ptr<WebRequest> WebRequest::Image(std::string url, const WebLimits& limits,
+                                              std::filesystem::path assetRoot) {
+    return Start(Kind::Image, std::move(url), limits, std::move(assetRoot));
 }
 
-std::shared_ptr<WebRequest> WebRequest::Start(Kind kind, std::string url, const WebLimits& limits) {
+std::shared_ptr<WebRequest> WebRequest::Start(Kind kind, std::string url, const WebLimits& limits,
+                                              std::filesystem::path assetRoot) {
     auto transfer =
-        std::make_shared<WebTransfer>(kind, std::move(url), WithoutZeroTimeouts(limits), AssetRoot());
+        std::make_shared<WebTransfer>(kind, std::move(url), WithoutZeroTimeouts(limits), std::move(assetRoot));
     if (!transfer->IsAsset() && !UrlPolicy::IsWebUrl(transfer->url())) {
         transfer->Finish(0, "only http, https and asset: URLs can be downloaded");
     } else {
@@ -67,16 +60,6 @@ std::shared_ptr<WebRequest> WebRequest::Start(Kind kind, std::string url, const 
 std::unique_ptr<WebTransport> WebRequest::UseTransport(std::unique_ptr<WebTransport> transport) {
     std::swap(TransportSlot(), transport);
     return transport;
-}
-
-void WebRequest::SetAssetRoot(std::filesystem::path root) {
-    std::lock_guard lock(AssetRootMutex());
-    AssetRootPath() = std::move(root);
-}
-
-std::filesystem::path WebRequest::AssetRoot() {
-    std::lock_guard lock(AssetRootMutex());
-    return AssetRootPath();
 }
 
 WebRequest::WebRequest(std::shared_ptr<WebTransfer> transfer) : transfer_(std::move(transfer)) {}

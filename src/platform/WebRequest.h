@@ -10,8 +10,9 @@
 // arrives (a server's Content-Length is not trusted); certificate checks on; a final status other than
 // 2xx is a failure. Images must start with a PNG or JPEG signature and are size-checked before decoding.
 //
-// "asset:relative/path" reads a file below the asset folder (SetAssetRoot) through the same transport,
-// cap and image checks; absolute paths, ".." and anything resolving outside the folder are refused.
+// "asset:relative/path" reads a file below the asset folder the request is given (callers pass their
+// engine's content folder) through the same transport, cap and image checks; absolute paths, ".." and
+// anything resolving outside the folder are refused, and so is every asset: URL without a folder.
 
 #include <cstddef>
 #include <filesystem>
@@ -44,15 +45,13 @@ class WebRequest {
     static constexpr int kMaxRedirects = 3;
     static constexpr int kMaxTransfers = 4;  ///< requests beyond this many at once wait their turn
 
-    /// Starts downloading `url` as text (bytes handed over as they are). Never blocks.
-    static std::shared_ptr<WebRequest> Text(std::string url, const WebLimits& limits = {});
+    /// Starts downloading `url` as text (bytes handed over as they are). Never blocks. `assetRoot` is
+    /// the folder "asset:" URLs are read from.
+    static std::shared_ptr<WebRequest> Text(std::string url, const WebLimits& limits = {},
+                                            std::filesystem::path assetRoot = {});
     /// Starts downloading `url` as a PNG or JPEG picture decoded to RgbImage. Never blocks.
-    static std::shared_ptr<WebRequest> Image(std::string url, const WebLimits& limits = {});
-
-    /// The folder "asset:" URLs are read from; empty (the default) refuses them. Requests take the
-    /// folder in force when they are created.
-    static void SetAssetRoot(std::filesystem::path root);
-    static std::filesystem::path AssetRoot();
+    static std::shared_ptr<WebRequest> Image(std::string url, const WebLimits& limits = {},
+                                             std::filesystem::path assetRoot = {});
 
     /// Replaces the transport (tests, other back ends) and returns the one that was in use. Swap only
     /// while no request is pending: destroying a transport finishes what it holds as "cancelled".
@@ -89,7 +88,8 @@ class WebRequest {
 
   private:
     explicit WebRequest(std::shared_ptr<WebTransfer> transfer);
-    static std::shared_ptr<WebRequest> Start(Kind kind, std::string url, const WebLimits& limits);
+    static std::shared_ptr<WebRequest> Start(Kind kind, std::string url, const WebLimits& limits,
+                                             std::filesystem::path assetRoot);
     std::shared_ptr<WebTransfer> transfer_;
 };
 

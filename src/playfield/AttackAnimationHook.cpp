@@ -1,12 +1,13 @@
 #include "playfield/AttackAnimationHook.h"
 
+#include "platform/Engine.h"
 #include "platform/emitter/ShotController.h"
 #include "platform/render/Animator.h"
 
 namespace sky {
 
-void AttackAnimationHook::Install() {
-    ShotController::SetBeforeShotHook(&AttackAnimationHook::BeforeShot);
+void AttackAnimationHook::Install(Engine& engine) {
+    engine.emitterHooks().beforeShot = &AttackAnimationHook::BeforeShot;
 }
 
 float AttackAnimationHook::BeforeShot(ShotController& controller) {

@@ -4,14 +4,16 @@
 
 namespace sky {
 
+class Engine;
 class ShotController;
 
 class AttackAnimationHook {
-public:
+  public:
     /// Seconds between the attack trigger and the bullets.
     static constexpr float kLead = 0.75f;
 
-    static void Install();
+    /// Sets the hook on the engine's emitter.
+    static void Install(Engine& engine);
     static float BeforeShot(ShotController& controller);
 };
 

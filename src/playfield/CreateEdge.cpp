@@ -18,7 +18,7 @@ Transform& CreateEdge::MakeWall(const char* name) {
     GameObject& wall = engine().CreateObject(name, &gameObject());
     // Kept inactive until placed, so each shape enters the physics world with its final size.
     wall.SetActive(false);
-    wall.tag = "Edge";
+    wall.SetTag("Edge");
     if (int layer = engine().resources().LayerNumber("Edge"); layer >= 0) wall.layer = layer;
     wall.AddComponent<BoxCollider2D>().size = {1, 1};
     wall.AddComponent<EdgeController>();

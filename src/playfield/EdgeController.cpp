@@ -9,8 +9,8 @@ namespace sky {
 
 void EdgeController::OnTriggerEnter2D(Collider2D& other) {
     GameObject& o = other.gameObject();
-    if (o.tag == "EnemyBullet" || o.tag == "PlayerBullet") HitCheck(o.transform());
-    if (o.tag == "Item") {
+    if (o.tag() == "EnemyBullet" || o.tag() == "PlayerBullet") HitCheck(o.transform());
+    if (o.tag() == "Item") {
         if (Item* item = o.GetComponent<Item>()) item->DestroyItem();
     }
 }

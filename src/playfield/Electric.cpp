@@ -19,11 +19,11 @@ void Electric::Start() {
 
 void Electric::OnTriggerEnter2D(Collider2D& other) {
     GameObject& o = other.gameObject();
-    if (o.tag == "Player") {
+    if (o.tag() == "Player") {
         if (auto* ship = o.GetComponentInParent<PlaneController>()) ship->Die();
         return;
     }
-    if (o.tag != "PlayerBullet") return;
+    if (o.tag() != "PlayerBullet") return;
     if (explosionBulletPlayer) {
         engine().pool().Spawn({.prefab = explosionBulletPlayer,
                                .parent = objectPool ? &objectPool->gameObject() : nullptr,

@@ -1,9 +1,6 @@
 #include "playfield/PlayfieldComponents.h"
 
 #include "platform/ComponentRegistry.h"
-#include "platform/emitter/BulletPool.h"
-#include "platform/emitter/ShotController.h"
-#include "playfield/AttackAnimationHook.h"
 #include "playfield/BulletController.h"
 #include "playfield/CreateEdge.h"
 #include "playfield/DestroyEffect.h"
@@ -14,13 +11,10 @@
 #include "playfield/PlayfieldSnapshot.h"
 #include "playfield/Scroll.h"
 #include "playfield/ShakeCamera.h"
-#include "ship/AimedBulletHoming.h"
 
 namespace sky {
 
 void RegisterPlayfieldComponents(ComponentRegistry& registry) {
-    registry.Register<ShotController>("ShotController");
-    registry.Register<BulletPool>("BulletPool");
     registry.Register<Item>("Item");
     registry.Register<CreateEdge>("CreateEdge");
     registry.Register<EdgeController>("EdgeController");
@@ -31,8 +25,6 @@ void RegisterPlayfieldComponents(ComponentRegistry& registry) {
     registry.Register<Scroll>("Scroll");
     registry.Register<ShakeCamera>("ShakeCamera");
     registry.Register<PlayfieldSnapshot>("PlayfieldSnapshot");
-    AttackAnimationHook::Install();
-    AimedBulletHoming::Install();
 }
 
 }  // namespace sky

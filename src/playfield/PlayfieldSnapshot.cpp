@@ -21,10 +21,10 @@ void PlayfieldSnapshot::Write(nlohmann::json& s) const {
     int enemies = 0, bosses = 0, items = 0, playerBullets = 0, enemyBullets = 0;
     engine().ForEachObject([&](GameObject& o) {
         if (!o.activeInHierarchy()) return;
-        if (o.tag == "Enemy") ++enemies;
-        if (o.tag == "Item") ++items;
-        if (o.tag == "PlayerBullet") ++playerBullets;
-        if (o.tag == "EnemyBullet") ++enemyBullets;
+        if (o.tag() == "Enemy") ++enemies;
+        if (o.tag() == "Item") ++items;
+        if (o.tag() == "PlayerBullet") ++playerBullets;
+        if (o.tag() == "EnemyBullet") ++enemyBullets;
         if (o.GetComponent<BossController>()) ++bosses;
     });
     s["counts"] = {{"enemies", enemies},

@@ -2,25 +2,26 @@
 
 #include "enemies/EnemyComponents.h"
 #include "flow/FlowComponents.h"
-#include "platform/Camera.h"
-#include "platform/ComponentRegistry.h"
-#include "platform/physics/PhysicsComponents.h"
-#include "platform/ui/UiComponents.h"
+#include "platform/Engine.h"
+#include "platform/EngineComponents.h"
+#include "playfield/AttackAnimationHook.h"
 #include "playfield/PlayfieldComponents.h"
 #include "services/ServiceComponents.h"
+#include "ship/AimedBulletHoming.h"
 #include "ship/ShipComponents.h"
 
 namespace sky {
 
-void GameComponents::RegisterAll(ComponentRegistry& registry) {
-    registry.Register<Camera>("Camera");
-    RegisterPhysicsComponents(registry);
-    RegisterRenderAndUiComponents(registry);
+void GameComponents::RegisterAll(Engine& engine) {
+    ComponentRegistry& registry = engine.registry();
+    RegisterEngineComponents(registry);
     RegisterFlowComponents(registry);
     RegisterShipComponents(registry);
     RegisterEnemyComponents(registry);
     RegisterPlayfieldComponents(registry);
     RegisterServiceComponents(registry);
+    AttackAnimationHook::Install(engine);
+    AimedBulletHoming::Install(engine);
 }
 
 }  // namespace sky

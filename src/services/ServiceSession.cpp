@@ -3,10 +3,10 @@
 #include <optional>
 
 #include "app/ScriptSession.h"
+#include "flow/SessionOptions.h"
 #include "platform/ContentError.h"
 #include "platform/Engine.h"
 #include "platform/Resources.h"
-#include "platform/WebRequest.h"
 #include "platform/services/AdsSdk.h"
 #include "services/ServiceHosts.h"
 #include "services/ads/API.h"
@@ -14,7 +14,6 @@
 namespace sky {
 namespace {
 constexpr const char* kAppFile = "settings/app.json";
-std::optional<bool> gHouseAds;
 
 std::string AdCommand(const std::vector<std::string>& args) {
     const char* usage = "'ad' needs close, click, reward or fail [banner|interstitial|video]";
@@ -37,10 +36,12 @@ std::string AdCommand(const std::vector<std::string>& args) {
 }  // namespace
 
 void ServiceSession::Prepare(Engine& engine, Platform platform, std::optional<bool> houseAds) {
-    gHouseAds = houseAds;
-    SystemOs::SetHeadless(engine.headless());
-    SystemOs::SetPlatform(platform);
-    WebRequest::SetAssetRoot(engine.resources().root());
+    if (houseAds) {
+        SessionOptions::Install(engine).houseAds = houseAds;
+    } else if (SessionOptions* options = engine.FindObjectOfType<SessionOptions>()) {
+        options->houseAds.reset();
+    }
+    engine.os().SetPlatform(platform);
     if (!engine.resources().Exists(kAppFile)) return;
     const auto& app = engine.resources().Json(kAppFile);
     bool named = app.is_object() && app.contains("packageId") && app["packageId"].is_string();
@@ -49,11 +50,12 @@ void ServiceSession::Prepare(Engine& engine, Platform platform, std::optional<bo
         throw ContentError(std::string("assets/") + kAppFile, "", "packageId",
                            "must be a package id like com.maker.game");
     }
-    SystemOs::SetPackageName(package);
+    engine.os().SetPackageName(package);
 }
 
 bool ServiceSession::HouseAds(const Engine& engine) {
-    return gHouseAds.value_or(!engine.headless());
+    const SessionOptions* options = SessionOptions::Of(engine);
+    return options && options->houseAds ? *options->houseAds : !engine.headless();
 }
 
 void ServiceSession::AddCommands(ScriptSession& session) {

@@ -1,7 +1,6 @@
 #pragma once
-// What a session sets up for the services: the app's identity (package id from
-// assets/settings/app.json, platform, headless), the asset folder that "asset:" downloads read, and
-// the scripted-session commands that act on ads:
+// What a session sets up for the services: the app's identity on the engine's SystemOs (package id
+// from assets/settings/app.json, platform), and the scripted-session commands that act on ads:
 //   ad close | ad click | ad reward | ad fail [banner|interstitial|video]
 // (close, click through or finish the open ad; fail the loads in progress, or the next load).
 

@@ -19,13 +19,13 @@ float AngleFromX(Vector2 d) {
 
 }  // namespace
 
-void AimedBulletHoming::Install() {
-    BulletPool::SetMoveHook(&AimedBulletHoming::Step);
+void AimedBulletHoming::Install(Engine& engine) {
+    engine.emitterHooks().move = &AimedBulletHoming::Step;
 }
 
 bool AimedBulletHoming::Step(Bullet& bullet, float stepSeconds) {
     PlaneController* ship = PlaneController::Instance;
-    if (!ship || !ship->isAim || bullet.gameObject().tag != "PlayerBullet") return false;
+    if (!ship || !ship->isAim || bullet.gameObject().tag() != "PlayerBullet") return false;
     // Looked up at every step; the pool answers from one scene search per frame.
     GameObject* enemy = bullet.pool()->FindTarget("Enemy");
     if (!enemy) return false;

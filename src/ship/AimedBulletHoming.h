@@ -6,14 +6,15 @@
 namespace sky {
 
 class Bullet;
+class Engine;
 
 class AimedBulletHoming {
-public:
+  public:
     /// World units per second at which an aimed bullet closes in.
     static constexpr float kHomingSpeed = 7.5f;
 
-    /// Sets the hook on the emitter (once, at start-up).
-    static void Install();
+    /// Sets the hook on the engine's emitter.
+    static void Install(Engine& engine);
     /// The hook: true when it moved the bullet.
     static bool Step(Bullet& bullet, float stepSeconds);
 };

@@ -62,7 +62,7 @@ void LaserBeam::Start() {
 }
 
 bool LaserBeam::OnEnemy() const {
-    return gameObject().parent() && gameObject().parent()->tag == "Enemy";
+    return gameObject().parent() && gameObject().parent()->tag() == "Enemy";
 }
 
 Vector3 LaserBeam::Muzzle() const {
@@ -130,7 +130,7 @@ void LaserBeam::Update() {
 
 Vector2 LaserBeam::Aim() {
     GameObject* parent = gameObject().parent();
-    const std::string& tag = parent ? parent->tag : std::string();
+    const std::string& tag = parent ? parent->tag() : std::string();
     const Vector3 here = transform().position();
     if (tag == "Enemy") {
         endPos = {Muzzle().x, here.y - maxLaserSize};
@@ -146,7 +146,7 @@ Vector2 LaserBeam::Aim() {
 void LaserBeam::OnBeamHit(const RaycastHit2D& hit, Vector3 muzzle) {
     GameObject& victim = hit.collider->gameObject();
     // The screen walls freeze the beam as it was last drawn.
-    if (victim.tag == "Edge") return;
+    if (victim.tag() == "Edge") return;
     if (lineRenderer) {
         lineRenderer->SetPosition(0, muzzle);
         lineRenderer->SetPosition(1, {hit.point.x, hit.point.y, 0});
@@ -154,12 +154,12 @@ void LaserBeam::OnBeamHit(const RaycastHit2D& hit, Vector3 muzzle) {
     laserColGlow(hit, kGlowPerUnit * Vector2::Distance(muzzle.xy(), hit.point));
     if (!hitParticle && laserHitEmitter) hitParticle = &MakeEffect(*laserHitEmitter, hit.point);
     if (hitParticle) hitParticle->transform().SetPosition(hit.point);
-    if (victim.tag == "Player") {
+    if (victim.tag() == "Player") {
         PlaneController* ship = victim.GetComponentInParent<PlaneController>();
         if (!ship) ship = PlaneController::Instance;
         if (ship) ship->OnHit(power);
         if (UIManager::Instance) UIManager::Instance->SetHealthBarPlayPanel();
-    } else if (victim.tag == "Enemy") {
+    } else if (victim.tag() == "Enemy") {
         if (auto* enemy = victim.GetComponent<EnemyController>()) enemy->HitEnemy(power);
     }
 }

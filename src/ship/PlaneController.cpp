@@ -1,8 +1,7 @@
 #include "ship/PlaneController.h"
 
-#include <string>
-
 #include <nlohmann/json.hpp>
+#include <string>
 
 #include "flow/Manager.h"
 #include "flow/PrefKeys.h"
@@ -29,7 +28,9 @@ float Limit(float v, float lower, float upper) {
 
 PlaneController* PlaneController::Instance = nullptr;
 
-PlaneController::PlaneController() { Expose("ActiveBoom", [this] { ActiveBoom(); }); }
+PlaneController::PlaneController() {
+    Expose("ActiveBoom", [this] { ActiveBoom(); });
+}
 
 void PlaneController::Load(ContentReader& r) {
     r.Read("speedMove", speedMove, {.min = 0});
@@ -44,8 +45,10 @@ void PlaneController::Load(ContentReader& r) {
 
 void PlaneController::Awake() {
     Instance = this;
-    engine().AddSnapshotWriter("ship", [this](nlohmann::json& s) { WriteSnapshot(s); }, this);
-    engine().AddSnapshotWriter("ship", [this](nlohmann::json& s) { WriteWeaponSnapshot(s); }, this);
+    engine().AddSnapshotWriter(
+        "ship", [this](nlohmann::json& s) { WriteSnapshot(s); }, this);
+    engine().AddSnapshotWriter(
+        "ship", [this](nlohmann::json& s) { WriteWeaponSnapshot(s); }, this);
 }
 
 void PlaneController::OnDestroy() {
@@ -53,17 +56,13 @@ void PlaneController::OnDestroy() {
     if (Instance == this) Instance = nullptr;
 }
 
-// The extents are measured along x at both ends: a pixel has the same world size in x and y.
 void PlaneController::Start() {
-    if (const Camera* cam = Camera::main(engine())) {
-        const Screen& screen = engine().screen();
-        float x0 = cam->ScreenToWorldPoint({0, 0, 0}).x;
-        height = cam->ScreenToWorldPoint({static_cast<float>(screen.height), 0, 0}).x - x0;
-        width = cam->ScreenToWorldPoint({static_cast<float>(screen.width), 0, 0}).x - x0;
-    }
+    const Camera::Extents world = Camera::VisibleWorld(engine());
+    height = world.height;
+    width = world.width;
     // The spawners are off until a run starts, so the lookup includes inactive objects.
     engine().ForEachObject([this](GameObject& o) {
-        if (!genEnemy && o.tag == "GenEnemy") genEnemy = &o;
+        if (!genEnemy && o.tag() == "GenEnemy") genEnemy = &o;
     });
 }
 
@@ -88,8 +87,8 @@ void PlaneController::MoveOnModeDirect() {
     if (!cam) return;
     Vector2 pointer = input.mousePosition();
     Vector3 world = cam->ScreenToWorldPoint({pointer.x, pointer.y, 0});
-    Vector2 finger{Limit(world.x, kDirectSide - width / 2, width / 2 - kDirectSide),
-                   Limit(world.y, kDirectBottom - height / 2, height / 2 - kDirectTop)};
+    const Reach reach = DirectFingerReach();
+    Vector2 finger{Limit(world.x, reach.min.x, reach.max.x), Limit(world.y, reach.min.y, reach.max.y)};
     // Touches that miss the scene's touch surface do not steer.
     RaycastHit hit = engine().physics().Raycast3D(cam->ScreenPointToRay(pointer));
     if (!hit) return;
@@ -128,9 +127,20 @@ void PlaneController::MoveOnModeTouch() {
     tPos2 = world;
     float x = playerPosBeforeClicked.x - tPos1.x + tPos2.x;
     float y = playerPosBeforeClicked.y - tPos1.y + tPos2.y;
-    x = Limit(x, kTouchSide - width / 2, width / 2 - kTouchSide);
-    y = Limit(y, kTouchBottom - height / 2, height / 2 - kTouchTop);
+    const Reach reach = TouchShipReach();
+    x = Limit(x, reach.min.x, reach.max.x);
+    y = Limit(y, reach.min.y, reach.max.y);
     transform().SetPosition({x, y, playerPosBeforeClicked.z});
+}
+
+PlaneController::Reach PlaneController::DirectFingerReach() const {
+    return {{kDirectSide - width / 2, kDirectBottom - height / 2},
+            {width / 2 - kDirectSide, height / 2 - kDirectTop}};
+}
+
+PlaneController::Reach PlaneController::TouchShipReach() const {
+    return {{kTouchSide - width / 2, kTouchBottom - height / 2},
+            {width / 2 - kTouchSide, height / 2 - kTouchTop}};
 }
 
 void PlaneController::OnStart() {
@@ -155,7 +165,9 @@ void PlaneController::OnStart() {
     }
 }
 
-void PlaneController::AddCoin(int money) { coin += money; }
+void PlaneController::AddCoin(int money) {
+    coin += money;
+}
 
 void PlaneController::AddMoney(int money) {
     Preferences& prefs = engine().prefs();

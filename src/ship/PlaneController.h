@@ -113,14 +113,25 @@ public:
     void AddHP();
     /// Fires the held bomb (the bomb control is bound to it).
     void ActiveBoom();
-    /// One hit of `power` hit points; ignored while shielded.
+    /// One hit of `power` hit points; ignored while shielded or when the session made the ship invulnerable.
     void OnHit(float power);
+    /// The test-only --invulnerable option (SessionOptions) is on.
+    bool Invulnerable() const;
     /// The death explosion, then the ship object goes inactive.
     void Die();
     /// Removes the death explosion of a run that is being left, so it ends nothing afterwards.
     void DropDeathExplosion();
 
     void OnTriggerEnter2D(Collider2D& other) override;
+
+    /// A box of world points.
+    struct Reach {
+        Vector2 min, max;
+    };
+    /// Where steering keeps things, inside the visible world: direct steering the finger point (the ship
+    /// flies `distanceToHand` above it), touch steering the ship itself.
+    Reach DirectFingerReach() const;
+    Reach TouchShipReach() const;
 
 private:
     void LoadWeapons(ContentReader& reader);

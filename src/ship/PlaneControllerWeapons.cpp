@@ -5,6 +5,7 @@
 #include "enemies/EnemyController.h"
 #include "enemies/GenEnemy.h"
 #include "flow/Manager.h"
+#include "flow/SessionOptions.h"
 #include "flow/UIManager.h"
 #include "platform/ContentReader.h"
 #include "platform/Engine.h"
@@ -84,7 +85,7 @@ void PlaneController::AddShield() {
 
 void PlaneController::HideGunSets() {
     for (GameObject* set : LvPlayers) {
-        if (set && set->tag != "Particles") set->SetActive(false);
+        if (set && set->tag() != "Particles") set->SetActive(false);
     }
 }
 
@@ -191,12 +192,12 @@ int PlaneController::SpawnerLevel() const {
 
 void PlaneController::OnTriggerEnter2D(Collider2D& other) {
     GameObject& o = other.gameObject();
-    if (o.tag == "EnemyBullet") {
+    if (o.tag() == "EnemyBullet") {
         const BulletController* data = o.GetComponent<BulletController>();
         float power = (data ? data->_Power : 0) + static_cast<float>(SpawnerLevel() / kLevelsPerBonusPower);
         OnHit(power);
         BulletPool::Release(o, false);
-    } else if (o.tag == "Enemy") {
+    } else if (o.tag() == "Enemy") {
         if (EnemyController* enemy = o.GetComponentInParent<EnemyController>()) {
             OnHit(enemy->_Hp / 10 + 1);
             enemy->HitEnemy(kRamDamage);
@@ -206,7 +207,7 @@ void PlaneController::OnTriggerEnter2D(Collider2D& other) {
 }
 
 void PlaneController::OnHit(float power) {
-    if (isShield) return;
+    if (isShield || Invulnerable()) return;
     if (anim) anim->SetTrigger("isDamage");
     if (auto* shake = GetComponent<ShakeCamera>()) shake->Shake(kHitShakePower, kHitShakeDuration);
     preHP -= power;
@@ -214,6 +215,11 @@ void PlaneController::OnHit(float power) {
         Die();
         if (Manager::Instance) Manager::Instance->isEndGame = true;
     }
+}
+
+bool PlaneController::Invulnerable() const {
+    const SessionOptions* options = SessionOptions::Of(engine());
+    return options && options->invulnerable;
 }
 
 void PlaneController::Die() {
@@ -246,7 +252,7 @@ void PlaneController::WriteWeaponSnapshot(nlohmann::json& s) const {
         countdowns[kPowerUpNames[i].snapshot] = powerUps[i].running();
     nlohmann::json guns = nlohmann::json::array();
     for (const GameObject* set : LvPlayers) {
-        if (set && set->tag != "Particles" && set->activeInHierarchy()) guns.push_back(set->name);
+        if (set && set->tag() != "Particles" && set->activeInHierarchy()) guns.push_back(set->name);
     }
     ship["guns"] = guns;
     ship["spread"] = bulletSpread && bulletSpread->activeInHierarchy();

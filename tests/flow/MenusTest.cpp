@@ -9,7 +9,7 @@ namespace sky {
 namespace {
 
 class MenusTest : public testing::FlowScene {
-protected:
+  protected:
     bool DirectMarked() { return ui->directMove->activeSelf() && ui->directMoveOptionPanel->activeSelf(); }
     bool TouchMarked() { return ui->touchMove->activeSelf() && ui->touchMoveOptionPanel->activeSelf(); }
     bool ExactlyOneMarkPerPair() {
@@ -42,7 +42,8 @@ TEST_F(MenusTest, FirstLaunchStoresTheSoundDefaultAndLaterLaunchesKeepAMutedPlay
     EXPECT_EQ(Read(prefs(), PrefKeys::Audio), 0.0f);
     EXPECT_EQ(engine().audio().masterVolume(), 0.0f);
     EXPECT_EQ(Icon(ui->sound) + Icon(ui->sound1), "offoff");
-    EXPECT_EQ(ui->scoreClassic->text + "/" + ui->scoreFreeStyle->text + "/" + ui->MoneyTxt->text, "1200/80/33");
+    EXPECT_EQ(ui->scoreClassic->text + "/" + ui->scoreFreeStyle->text + "/" + ui->MoneyTxt->text,
+              "1200/80/33");
     EXPECT_THAT(AnalyticsLog::Events(), ::testing::ElementsAre("QZV", "QZV"));
 }
 
@@ -115,9 +116,10 @@ struct SteeringCase {
 TEST_F(MenusTest, SteeringHandlersStoreTheChoiceMarkBothPairsAndOnlyTheOptionPairResumesTime) {
     Build();
     Frames(1);
-    for (SteeringCase c : {SteeringCase{"PressedTouchButton", 1, 0}, SteeringCase{"PressedDirectButton", 0, 0},
-                           SteeringCase{"PressedTouchButtonOptionPanel", 1, 1},
-                           SteeringCase{"PressedDirectButtonOptionPanel", 0, 1}}) {
+    for (SteeringCase c :
+         {SteeringCase{"PressedTouchButton", 1, 0}, SteeringCase{"PressedDirectButton", 0, 0},
+          SteeringCase{"PressedTouchButtonOptionPanel", 1, 1},
+          SteeringCase{"PressedDirectButtonOptionPanel", 0, 1}}) {
         SCOPED_TRACE(c.handler);
         engine().time().timeScale = 0;
         ASSERT_TRUE(ui->CallOperation(c.handler));
@@ -182,10 +184,11 @@ TEST_F(MenusTest, MoneyScoreAndRateLink) {
     ui->SetScorePlayPanel();
     EXPECT_EQ(ui->scoreText->text, "250");
 
-    SystemOs::SetPackageName("com.example.skyraid");
+    engine().os().SetPackageName("com.example.skyraid");
     ui->PressButtonRate();
-    EXPECT_THAT(SystemOs::OpenedUrls(),
-                ::testing::ElementsAre("https://store.example.com/store/apps/details?id=com.example.skyraid"));
+    EXPECT_THAT(
+        engine().os().OpenedUrls(),
+        ::testing::ElementsAre("https://store.example.com/store/apps/details?id=com.example.skyraid"));
 }
 
 }  // namespace

@@ -102,7 +102,7 @@ class FakeAds : public AdsLink {
 TEST_F(RunControllerTest, OnAndroidTheAdvertisementCallbackPerformsTheTransition) {
     FakeAds ads;
     AdsLink::Set(&ads);
-    SystemOs::SetPlatform(Platform::Android);  // the fixture puts both back
+    engine().os().SetPlatform(Platform::Android);
     ui->PressedButtonClassic();
     ui->OnPauseGame();
     EXPECT_EQ(timeScale(), 1.0f);
@@ -126,7 +126,7 @@ TEST_F(RunControllerTest, OnAndroidTheAdvertisementCallbackPerformsTheTransition
 // The death explosion belongs to the run it ended: leaving that run while it still plays must end
 // nothing later, neither the menu nor the next run.
 TEST_F(RunControllerTest, LeavingARunDuringTheDeathExplosionEndsNothingLater) {
-    GameComponents::RegisterAll(engine().registry());
+    GameComponents::RegisterAll(engine());
     ship->_ExplosionPrefab = &engine().resources().GetTemplate("effects/explosion_ship");
     for (bool home : {true, false}) {
         SCOPED_TRACE(home ? "home" : "restart");
@@ -175,7 +175,7 @@ class ClockHoldingAds : public AdsLink {
 TEST_F(RunControllerTest, APauseWhileAnAdWaitsForItsTransitionChangesNothing) {
     ClockHoldingAds ads(engine().time());
     AdsLink::Set(&ads);
-    SystemOs::SetPlatform(Platform::Android);
+    engine().os().SetPlatform(Platform::Android);
     ui->PressedButtonClassic();
     ui->OnPauseGame();
     ui->OnPauseGame();  // Escape again under the pause's ad
@@ -319,9 +319,9 @@ TEST_F(RunControllerTest, CleanUpRecyclesItemsReleasesBulletsAndDestroysEnemies)
     Template item{"items/test", "test", {{"name", "Coin"}, {"tag", "Item"}}};
     GameObject& pooled = engine().pool().Spawn({.prefab = &item});
     GameObject& stray = engine().CreateObject("stray");
-    stray.tag = "Item";
+    stray.SetTag("Item");
     GameObject& enemyBullet = engine().CreateObject("b1");
-    enemyBullet.tag = "EnemyBullet";
+    enemyBullet.SetTag("EnemyBullet");
     engine().CreateObject("enemy", &left->gameObject());
     ui->DestroyGameObject();
     Frames(1);

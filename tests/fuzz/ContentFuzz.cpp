@@ -84,7 +84,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::string original = Read(file);
     Write(file, data + 1, size - 1);
     sky::Engine engine(sky::Engine::Options{.assetsDir = assets, .dataDir = Assets() / "data"});
-    sky::GameComponents::RegisterAll(engine.registry());
+    sky::GameComponents::RegisterAll(engine);
     try {
         target.check(engine);
     } catch (const sky::ContentError& e) {

@@ -35,7 +35,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     file.Use(in);
     std::ostringstream out, err;
     sky::Engine engine(sky::Engine::Options{.assetsDir = SKY_SOURCE_ASSETS, .dataDir = DataDir()});
-    sky::GameComponents::RegisterAll(engine.registry());
+    sky::GameComponents::RegisterAll(engine);
     sky::ScriptSession session(engine, file, out, err);
     sky::ServiceSession::AddCommands(session);
     for (int frame = 0; frame < kMaxFrames && session.BeforeFrame() == sky::ScriptSession::Status::Running;

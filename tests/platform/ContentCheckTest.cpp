@@ -13,7 +13,7 @@
 #include "platform/ObjectBuilder.h"
 #include "platform/Resources.h"
 #include "platform/SvgCheck.h"
-#include "platform/ui/UiComponents.h"
+#include "platform/EngineComponents.h"
 
 namespace sky {
 namespace {
@@ -33,7 +33,7 @@ class ContentCheckTest : public ::testing::Test {
             std::filesystem::create_directories(dir_.path() / "assets");
             engine_ = std::make_unique<Engine>(
                 Engine::Options{.assetsDir = dir_.path() / "assets", .dataDir = dir_.path() / "data"});
-            RegisterRenderAndUiComponents(engine_->registry());
+            RegisterEngineComponents(engine_->registry());
         }
         return *engine_;
     }

@@ -11,16 +11,16 @@
 #include "fixtures/HeadlessSession.h"
 #include "platform/ContentError.h"
 #include "platform/Engine.h"
+#include "platform/EngineComponents.h"
 #include "platform/ObjectBuilder.h"
 #include "platform/Resources.h"
-#include "platform/ui/UiComponents.h"
 
 namespace sky::testing {
 
 inline std::unique_ptr<Engine> MakeFixtureEngine(const TempDir& data, std::uint64_t seed = 1) {
     auto engine = std::make_unique<Engine>(
         Engine::Options{.seed = seed, .assetsDir = SKY_TEST_FIXTURES "/assets", .dataDir = data.path()});
-    RegisterRenderAndUiComponents(engine->registry());
+    RegisterEngineComponents(engine->registry());
     return engine;
 }
 

@@ -55,13 +55,8 @@ const std::filesystem::path& EmitterAssets() {
 }
 
 class EmitterTest : public EngineFixture {
-protected:
+  protected:
     EmitterTest() : EngineFixture(EmitterAssets()) {}
-    void TearDown() override {
-        ShotController::SetBeforeShotHook(nullptr);
-        BulletPool::SetMoveHook(nullptr);
-    }
-
     ShotController& Gun(std::vector<std::string> names, Vector3 at = {}, float rotation = 0) {
         GameObject& o = engine().CreateObject("Gun");
         o.transform().localPosition = at;
@@ -81,7 +76,7 @@ protected:
 
 TEST_F(EmitterTest, EachPatternTypeFiresItsDirections) {
     GameObject& ship = engine().CreateObject("Ship");
-    ship.tag = "Player";
+    ship.SetTag("Player");
     ship.transform().localPosition = {3, 0, 0};  // to the right of the gun: heading -90
     struct Case {
         const char* pattern;
@@ -187,10 +182,10 @@ TEST_F(EmitterTest, ASecondStartIsIgnoredAndDeactivationStopsAndClears) {
 TEST_F(EmitterTest, TheBeforeShotHookDelaysEachShot) {
     static int calls = 0;
     calls = 0;
-    ShotController::SetBeforeShotHook([](ShotController&) {
+    engine().emitterHooks().beforeShot = [](ShotController&) {
         ++calls;
         return 0.75f;
-    });
+    };
     ShotController& gun = Gun({"single"});
     gun.StartShotRoutine();
     EXPECT_EQ(calls, 1);
@@ -202,10 +197,10 @@ TEST_F(EmitterTest, TheBeforeShotHookDelaysEachShot) {
 }
 
 TEST_F(EmitterTest, TheMoveHookReplacesStraightFlight) {
-    BulletPool::SetMoveHook([](Bullet& b, float dt) {
+    engine().emitterHooks().move = [](Bullet& b, float dt) {
         b.transform().localPosition.x += dt;  // sideways at 1 unit per second, whatever its heading
         return true;
-    });
+    };
     ShotController& gun = Gun({"single"});
     gun.loop = false;
     gun.StartShotRoutine();
@@ -241,7 +236,7 @@ TEST_F(EmitterTest, ReleasedBulletsAreKeptAndReused) {
 
 // Counts the trigger notifications its object gets.
 class Touches : public Component {
-public:
+  public:
     int enters = 0, exits = 0;
     void OnTriggerEnter2D(Collider2D&) override { ++enters; }
     void OnTriggerExit2D(Collider2D&) override { ++exits; }

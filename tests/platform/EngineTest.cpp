@@ -4,9 +4,14 @@
 #include <vector>
 
 #include "fixtures/EngineFixture.h"
+#include "platform/Camera.h"
 #include "platform/ObjectPool.h"
 #include "platform/Preferences.h"
+#include "platform/Renderer.h"
 #include "platform/Resources.h"
+#include "platform/TweenManager.h"
+#include "platform/physics/CircleCollider2D.h"
+#include "platform/tween/Tween.h"
 
 namespace sky {
 namespace {
@@ -15,10 +20,12 @@ using testing::EngineFixture;
 
 // Records every notification it gets, in order, into a shared journal.
 class Probe : public Component {
-public:
+  public:
     std::vector<std::string>* journal = nullptr;
     std::string label = "p";
-    Probe() { Expose("Ping", [this] { Note("Ping"); }); }
+    Probe() {
+        Expose("Ping", [this] { Note("Ping"); });
+    }
     void Note(const std::string& what) const {
         if (journal) journal->push_back(label + "." + what);
     }
@@ -32,7 +39,7 @@ public:
 };
 
 class EngineTest : public EngineFixture {
-protected:
+  protected:
     // The probes write into journals held by the tests: the engine goes first.
     void TearDown() override { engine_.reset(); }
     std::vector<std::string> j;
@@ -57,7 +64,8 @@ TEST_F(EngineTest, StepsRunInsideCreationAndStartPrecedesTheFirstFrameStep) {
     j.clear();
     Frames(1);
     // 1/60 s is less than one physics step: Start then Update only.
-    EXPECT_EQ(j, (std::vector<std::string>{"p.Start", "p.Start", "c.Start", "p.Update", "p.Update", "c.Update"}));
+    EXPECT_EQ(
+        j, (std::vector<std::string>{"p.Start", "p.Start", "c.Start", "p.Update", "p.Update", "c.Update"}));
 }
 
 TEST_F(EngineTest, DeactivatingAnAncestorDisablesDescendantsAndEndsTheirRoutines) {
@@ -177,7 +185,8 @@ TEST_F(EngineTest, PoolReusesItsInstancesAndDestroysForeignOnes) {
     testing::TempDir assets;
     std::filesystem::create_directories(assets.path() / "templates");
     std::ofstream(assets.path() / "templates/coin.json") << R"({"name": "Coin", "tag": "Item"})";
-    engine_ = std::make_unique<Engine>(Engine::Options{.seed = 1, .assetsDir = assets.path(), .dataDir = data_.path()});
+    engine_ = std::make_unique<Engine>(
+        Engine::Options{.seed = 1, .assetsDir = assets.path(), .dataDir = data_.path()});
     Engine& e = engine();
     const Template& coin = e.resources().GetTemplate("coin");
     GameObject& holder = e.CreateObject("ObjectPool");
@@ -230,6 +239,102 @@ TEST_F(EngineTest, RandomDrawsStayInTheirRangesAndRepeatWithTheSeed) {
     }
     EXPECT_TRUE(sawMin && sawMax);
     EXPECT_EQ(a.Range(5, 5), 5) << "an empty range gives its minimum";
+}
+
+// Writes every notification of its object into a journal, labelled; the first Update destroys the
+// object and the first contact makes a second journalling object.
+class Journal : public Component {
+  public:
+    Journal(std::vector<std::string>* journal, std::string label)
+        : journal_(journal), label_(std::move(label)) {
+        Expose("Ping", [this] { Note("delayed call"); });
+    }
+    void Note(const std::string& what) const { journal_->push_back(label_ + "." + what); }
+    void Awake() override { Note("Awake"); }
+    void OnEnable() override { Note("OnEnable"); }
+    void Start() override { Note(engine().input().GetMouseButtonDown() ? "Start, pointer down" : "Start"); }
+    void FixedUpdate() override { Note("FixedUpdate"); }
+    void OnTriggerEnter2D(Collider2D&) override {
+        Note("OnTriggerEnter2D");
+        engine().CreateObject("late").AddComponent<Journal>(journal_, "late");
+    }
+    void Update() override {
+        Note("Update");
+        if (label_ == "a") engine().Destroy(gameObject());
+    }
+    void OnDisable() override { Note("OnDisable"); }
+    void OnDestroy() override { Note("OnDestroy"); }
+
+  private:
+    std::vector<std::string>* journal_;
+    std::string label_;
+};
+
+class JournalRenderer : public Renderer {
+  public:
+    explicit JournalRenderer(std::vector<std::string>& journal) : journal_(journal) {}
+    void Draw(Engine&) override { journal_.push_back("draw"); }
+
+  private:
+    std::vector<std::string>& journal_;
+};
+
+// One frame holding one of each kind of notification, in the order Engine.h lists.
+TEST_F(EngineTest, AFrameRunsItsStepsInTheDocumentedOrder) {
+    JournalRenderer renderer(j);
+    engine().SetRenderer(&renderer);
+    GameObject& a = engine().CreateObject("a");
+    a.AddComponent<CircleCollider2D>().radius = 0.5f;
+    Journal& journal = a.AddComponent<Journal>(&j, "a");
+    engine().CreateObject("b").AddComponent<CircleCollider2D>().radius = 0.5f;  // overlaps a
+    journal.StartCoroutine([](std::vector<std::string>& out) -> Routine {
+        co_await NextFrame();
+        out.push_back("routine");
+    }(j));
+    journal.Invoke("Ping", 0);
+    engine().tweens().Value(a, 0, 1, 0.01f, [](float) {}).OnComplete([this] { j.push_back("tween"); });
+    engine().input().Queue(Input::EventKind::Down, {10, 10});
+    j.clear();
+
+    engine().Frame(Time::kFixedDeltaTime);  // exactly one physics step
+    engine().SetRenderer(nullptr);
+    EXPECT_EQ(j, (std::vector<std::string>{
+                     "a.Start, pointer down",                // input, then first-frame steps
+                     "a.FixedUpdate", "a.OnTriggerEnter2D",  // the physics step and its contacts
+                     "late.Awake", "late.OnEnable", "late.Start, pointer down",  // made in the contact
+                     "a.Update", "late.Update",                                  // every-frame steps
+                     "routine", "a.delayed call",   // routines, then delayed calls
+                     "tween", "draw",               // tweens, then drawing
+                     "a.OnDisable", "a.OnDestroy",  // deferred destroys last
+                 }));
+}
+
+// Tests run several engines in one process; each must keep its own world.
+TEST(TwoEngines, ShareNoState) {
+    sky::testing::TempDir dirA, dirB;
+    Engine a({.seed = 1, .assetsDir = SKY_TEST_FIXTURES, .dataDir = dirA.path()});
+    Engine b({.seed = 1, .assetsDir = SKY_TEST_FIXTURES, .dataDir = dirB.path(), .headless = false});
+
+    a.emitterHooks().move = [](Bullet&, float) { return true; };
+    a.emitterHooks().beforeShot = [](ShotController&) { return 1.0f; };
+    EXPECT_EQ(b.emitterHooks().move, nullptr);
+    EXPECT_EQ(b.emitterHooks().beforeShot, nullptr);
+
+    a.os().SetPlatform(Platform::Android);
+    a.os().SetPackageName("com.example.a");
+    EXPECT_TRUE(a.os().OpenUrl("https://example.com/a"));
+    EXPECT_TRUE(b.os().IsDesktop());
+    EXPECT_EQ(b.os().PackageName(), "");
+    EXPECT_TRUE(b.os().OpenedUrls().empty());
+    EXPECT_TRUE(a.os().IsHeadless()) << "a headless engine opens nothing";
+    EXPECT_FALSE(b.os().IsHeadless());
+
+    GameObject& camera = a.CreateObject("cam");
+    camera.SetTag("Player");
+    camera.AddComponent<Camera>();
+    EXPECT_EQ(b.FindWithTag("Player"), nullptr);
+    EXPECT_EQ(Camera::main(b), nullptr);
+    EXPECT_EQ(b.FindObjectOfType<Camera>(), nullptr);
 }
 
 }  // namespace

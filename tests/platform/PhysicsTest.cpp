@@ -119,7 +119,8 @@ TEST_F(PhysicsTest, ShapesBelowABodyMoveWithItAndReportToBothObjects) {
     GameObject& wing = Shape("wing", {2, 0}, std::nullopt, 0.5f, &ship);
     Shape("mine", {2, 3}, BodyType::Kinematic, 0.2f);
     EXPECT_EQ(physics().bodyCount(), 2) << "the wing shares the ship's body";
-    EXPECT_EQ(wing.GetComponent<Collider2D>()->attachedRigidbody(), ship.GetComponent<Rigidbody2D>());
+    EXPECT_EQ(wing.GetComponent<Collider2D>(ComponentMatch::Derived)->attachedRigidbody(),
+              ship.GetComponent<Rigidbody2D>());
     ship.transform().localPosition.y = 3;
     Steps(1);
     // The wing's contact reaches the wing and the body's object; the ship's own shape touches nothing.

@@ -60,23 +60,21 @@ TEST(SystemOs, OpenUrlAcceptsOnlyWellFormedWebAndStoreLinks) {
         {"example.com", false},
         {"", false},
     };
-    SystemOs::SetHeadless(true);
-    SystemOs::ClearOpenedUrls();
+    SystemOs os;
+    os.SetHeadless(true);
     LogCapture log;
     std::vector<std::string> accepted;
     for (const auto& [url, ok] : cases) {
-        EXPECT_EQ(SystemOs::OpenUrl(url), ok) << url;
+        EXPECT_EQ(os.OpenUrl(url), ok) << url;
         if (ok) accepted.push_back(url);
     }
-    EXPECT_EQ(SystemOs::OpenedUrls(), accepted);
+    EXPECT_EQ(os.OpenedUrls(), accepted);
     ASSERT_EQ(log.lines.size(), cases.size() - accepted.size());  // one line per refusal
     for (const auto& line : log.lines) {
         EXPECT_EQ(line.find('\n'), std::string::npos);
         EXPECT_LT(line.size(), 300u);
     }
     EXPECT_EQ(SystemOs::RunningOpeners(), 0);  // headless: nothing started
-    SystemOs::ClearOpenedUrls();
-    SystemOs::SetHeadless(false);
 }
 
 bool WaitFor(const std::function<bool()>& condition) {
@@ -93,25 +91,22 @@ TEST(SystemOs, OpenUrlStartsTheOpenerWithoutAShellAndReapsIt) {
     fs::path opener = dir / "opener";
     std::ofstream(opener) << "#!/bin/sh\nprintf '%s|' \"$@\" > \"$0.tmp\" && mv \"$0.tmp\" \"$0.out\"\n";
     fs::permissions(opener, fs::perms::owner_all);
-    SystemOs::SetHeadless(false);
-    SystemOs::ClearOpenedUrls();
-    SystemOs::SetOpener(opener.string());
+    SystemOs os;
+    os.SetOpener(opener.string());
     // A shell would run the substitution and split at ';' and '&'.
     const std::string url = "https://example.com/?a=$(touch%20pwned);b='d'&c=1";
-    ASSERT_TRUE(SystemOs::OpenUrl(url));
+    ASSERT_TRUE(os.OpenUrl(url));
     ASSERT_TRUE(WaitFor([&] { return fs::exists(dir / "opener.out"); }));
     std::ifstream in(dir / "opener.out");
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), url + "|");  // one argument, verbatim
-    EXPECT_EQ(SystemOs::OpenedUrls(), std::vector<std::string>{url});
+    EXPECT_EQ(os.OpenedUrls(), std::vector<std::string>{url});
     EXPECT_TRUE(WaitFor([] { return SystemOs::RunningOpeners() == 0; }));
 
     LogCapture log;
-    SystemOs::SetOpener((dir / "no-such-opener").string());
-    EXPECT_FALSE(SystemOs::OpenUrl("https://example.com/"));
+    os.SetOpener((dir / "no-such-opener").string());
+    EXPECT_FALSE(os.OpenUrl("https://example.com/"));
     EXPECT_EQ(log.lines.size(), 1u);
     EXPECT_EQ(SystemOs::RunningOpeners(), 0);
-    SystemOs::SetOpener("xdg-open");
-    SystemOs::ClearOpenedUrls();
     fs::remove_all(dir);
 }
 
@@ -121,14 +116,13 @@ TEST(SystemOs, PlatformIdentityIsASettingNamedInLowerCase) {
     EXPECT_EQ(SystemOs::ParsePlatform("desktop"), Platform::Desktop);
     for (const char* bad : {"Android", "", "linux", "android "})
         EXPECT_FALSE(SystemOs::ParsePlatform(bad)) << bad;
-    EXPECT_TRUE(SystemOs::IsDesktop());
-    SystemOs::SetPlatform(Platform::Android);
-    SystemOs::SetPackageName("com.maker.game");
-    EXPECT_TRUE(SystemOs::IsAndroid());
-    EXPECT_FALSE(SystemOs::IsIos());
-    EXPECT_EQ(SystemOs::PackageName(), "com.maker.game");
-    SystemOs::SetPlatform(Platform::Desktop);
-    SystemOs::SetPackageName("");
+    SystemOs os;
+    EXPECT_TRUE(os.IsDesktop());
+    os.SetPlatform(Platform::Android);
+    os.SetPackageName("com.maker.game");
+    EXPECT_TRUE(os.IsAndroid());
+    EXPECT_FALSE(os.IsIos());
+    EXPECT_EQ(os.PackageName(), "com.maker.game");
 }
 
 TEST(AndroidBridge, EveryCallFailsDetectablyOnDesktop) {

@@ -262,10 +262,8 @@ class AssetFolder : public WebRequestTest {
         Write(base_ / "secret.txt", "outside");
         fs::create_symlink(base_ / "secret.txt", root() / "escape.txt");
         fs::create_symlink("/etc", root() / "etc");
-        WebRequest::SetAssetRoot(root());
     }
     void TearDown() override {
-        WebRequest::SetAssetRoot({});
         fs::remove_all(base_);
         WebRequestTest::TearDown();
     }
@@ -277,11 +275,11 @@ class AssetFolder : public WebRequestTest {
 };
 
 TEST_P(AssetFolder, ReadsFilesInsideTheRootThroughTheSameChecks) {
-    auto csv = WebRequest::Text("asset:promotion/demo.csv");
-    auto icon = WebRequest::Image("asset:./promotion/icon.png");
-    auto notImage = WebRequest::Image("asset:promotion/demo.csv");
-    auto capped = WebRequest::Text("asset:big.txt", {.maxBytes = 1999});
-    auto fits = WebRequest::Text("asset:big.txt", {.maxBytes = 2000});
+    auto csv = WebRequest::Text("asset:promotion/demo.csv", {}, root());
+    auto icon = WebRequest::Image("asset:./promotion/icon.png", {}, root());
+    auto notImage = WebRequest::Image("asset:promotion/demo.csv", {}, root());
+    auto capped = WebRequest::Text("asset:big.txt", {.maxBytes = 1999}, root());
+    auto fits = WebRequest::Text("asset:big.txt", {.maxBytes = 2000}, root());
     for (const auto& r : {csv, icon, notImage, capped, fits}) ASSERT_TRUE(Await(r)) << r->Url();
     EXPECT_EQ(csv->Text(), "GameName,GameLink\nA,B\n");
     ASSERT_FALSE(icon->Failed()) << icon->Error();
@@ -307,12 +305,11 @@ TEST_P(AssetFolder, RefusesPathsThatLeaveTheRootOrNameNoFile) {
         std::string("asset:promotion/demo.csv\0x", 26),
     };
     for (const auto& url : urls) {
-        auto r = WebRequest::Text(url);
+        auto r = WebRequest::Text(url, {}, root());
         ASSERT_TRUE(Await(r)) << url;
         EXPECT_TRUE(r->Failed()) << url;
         EXPECT_EQ(r->Text(), "") << url;
     }
-    WebRequest::SetAssetRoot({});
     auto unset = WebRequest::Text("asset:promotion/demo.csv");
     ASSERT_TRUE(Await(unset));
     EXPECT_EQ(unset->Error(), "no asset folder is set");

@@ -23,11 +23,9 @@
 #include "platform/emitter/Bullet.h"
 #include "platform/emitter/BulletPool.h"
 #include "platform/physics/CircleCollider2D.h"
-#include "platform/physics/PhysicsComponents.h"
 #include "platform/physics/Rigidbody2D.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
-#include "platform/ui/UiComponents.h"
 #include "playfield/ShakeCamera.h"
 #include "scenes/GameComponents.h"
 #include "ship/PlaneController.h"
@@ -39,17 +37,15 @@ class CombatFixture : public ::testing::Test {
     CombatFixture()
         : engine_(std::make_unique<Engine>(
               Engine::Options{.seed = 7, .assetsDir = SKY_SOURCE_ASSETS, .dataDir = data_.path()})) {
-        GameComponents::RegisterAll(engine().registry());
-        RegisterPhysicsComponents(engine().registry());
-        RegisterRenderAndUiComponents(engine().registry());
+        GameComponents::RegisterAll(engine());
         GameObject& cam = engine().CreateObject("Main Camera");
-        cam.tag = "MainCamera";
+        cam.SetTag("MainCamera");
         cam.transform().localPosition = {0, 0, -10};
         cam.AddComponent<Camera>();
         camera = &cam.transform();
         engine().CreateObject("Manager").AddComponent<Manager>();
         GameObject& holder = engine().CreateObject("ObjectPool");
-        holder.tag = "ObjectPool";
+        holder.SetTag("ObjectPool");
         objectPool = &holder;
     }
     ~CombatFixture() override {
@@ -112,7 +108,7 @@ class CombatFixture : public ::testing::Test {
     GenEnemy& MakeSpawner(int level = 0) {
         GameObject& parent = engine().CreateObject("Spawners");
         spawner = &MakeGen(parent, "GenEnemyRight", level);
-        spawner->gameObject().tag = "GenEnemy";
+        spawner->gameObject().SetTag("GenEnemy");
         leftSpawner = &MakeGen(parent, "GenEnemyLeft", level);
         return *spawner;
     }
@@ -122,7 +118,7 @@ class CombatFixture : public ::testing::Test {
         if (!parent && spawner) parent = &spawner->gameObject();
         GameObject& o = engine().CreateObject("Enemy", parent);
         o.SetActive(false);
-        o.tag = "Enemy";
+        o.SetTag("Enemy");
         o.layer = engine().resources().LayerNumber("Enemy");
         o.transform().SetPosition(at);
         o.AddComponent<CircleCollider2D>().radius = 0.4f;
@@ -136,7 +132,7 @@ class CombatFixture : public ::testing::Test {
     PlaneController& MakeShip(float hp = 10) {
         GameObject& o = engine().CreateObject("Ship");
         o.SetActive(false);
-        o.tag = "Player";
+        o.SetTag("Player");
         o.layer = engine().resources().LayerNumber("Player");
         o.transform().localPosition = {0, -3, 0};
         o.AddComponent<CircleCollider2D>().radius = 0.3f;

@@ -84,7 +84,7 @@ TEST_F(ApiTest, DailyResetComparesTheStoredDateText) {
         const char* stored;
         bool reset;
     };
-    std::string today = API::TodayText();
+    std::string today = engine().os().Today();
     for (Case c : {Case{nullptr, true}, Case{today.c_str(), false}, Case{"1/1/01", true}}) {
         Restart();
         engine().prefs().DeleteAll();
@@ -230,7 +230,8 @@ TEST_F(ApiTest, LinksUseTheRunningAppsOwnPackage) {
         StartApi([](API& a) { a.appDetailsPrefix = "https://store.example.com/store/apps/details?id="; });
     api.RateApp();
     api.ShareApp();  // no Android bridge on this build: logged, nothing opened
-    EXPECT_EQ(SystemOs::OpenedUrls(), std::vector<std::string>{"market://details?id=com.example.skyraid"});
+    EXPECT_EQ(engine().os().OpenedUrls(),
+              std::vector<std::string>{"market://details?id=com.example.skyraid"});
     EXPECT_TRUE(Logged("ShareApp"));
 }
 

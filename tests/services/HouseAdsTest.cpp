@@ -105,7 +105,7 @@ TEST_F(HouseAdsTest, ClickThroughOpensTheStorePageAndCountsOnce) {
     api.ShowInterstitial([] {});
     Press("Panel/Install");
     EXPECT_EQ(
-        SystemOs::OpenedUrls(),
+        engine().os().OpenedUrls(),
         std::vector<std::string>{"https://store.example.com/store/apps/details?id=com.example.starcourier"});
     EXPECT_EQ(api.countClickInterstitial(), 1);
     EXPECT_FALSE(house->screen()->panelShown()) << "the player went to the store: the ad is done";
@@ -114,7 +114,7 @@ TEST_F(HouseAdsTest, ClickThroughOpensTheStorePageAndCountsOnce) {
     ASSERT_TRUE(FramesUntil([&] { return house->screen()->bannerShown(); }));
     Press("Banner");
     EXPECT_EQ(api.countClickBanner(), 1);
-    EXPECT_EQ(SystemOs::OpenedUrls().size(), 2u);
+    EXPECT_EQ(engine().os().OpenedUrls().size(), 2u);
 }
 
 TEST_F(HouseAdsTest, ACreativeThatFailsToDownloadFailsTheLoad) {

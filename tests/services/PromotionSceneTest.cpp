@@ -2,11 +2,11 @@
 // the icon follows the main menu and changes every 10 s of game time; the full-screen promotion
 // appears with the win screen.
 #include "platform/ComponentRegistry.h"
+#include "platform/EngineComponents.h"
 #include "platform/ObjectBuilder.h"
 #include "platform/Resources.h"
 #include "platform/Scene.h"
 #include "platform/ui/RawImage.h"
-#include "platform/ui/UiComponents.h"
 #include "services/ServiceComponents.h"
 #include "services/ServiceFixture.h"
 #include "services/promotion/MoregameFull.h"
@@ -20,8 +20,8 @@ class PromotionSceneTest : public ServiceFixture {
     PromotionSceneTest() {
         engine_ = std::make_unique<Engine>(
             Engine::Options{.seed = 7, .assetsDir = SKY_SOURCE_ASSETS, .dataDir = data_.path()});
-        WebRequest::SetAssetRoot(SKY_SOURCE_ASSETS);
-        RegisterRenderAndUiComponents(engine().registry());
+        Identify(engine());
+        RegisterEngineComponents(engine().registry());
         RegisterServiceComponents(engine().registry());
         Build();
     }

@@ -157,7 +157,7 @@ TEST_F(PromotionTest, FullScreenWidgetTakesThePictureOfTheOrientation) {
     EXPECT_EQ(w.Infor.GameName, "A");
     EXPECT_TRUE(w.IconView->enabled());
     w.OnClick();
-    EXPECT_EQ(SystemOs::OpenedUrls(), std::vector<std::string>{kPrefix + "com.example.A"});
+    EXPECT_EQ(engine().os().OpenedUrls(), std::vector<std::string>{kPrefix + "com.example.A"});
 }
 
 // A published sheet of many games: what is fetched ahead and kept stays within the count and the
@@ -207,7 +207,7 @@ TEST_F(PromotionTest, FullScreenPicturesStayWithinTheirBudgetHoweverLongTheSheet
 TEST_F(PromotionTest, TheShippedDemoFeedWorksOffline) {
     Engine::Options options{.seed = 7, .assetsDir = SKY_SOURCE_ASSETS, .dataDir = data_.path()};
     engine_ = std::make_unique<Engine>(options);
-    WebRequest::SetAssetRoot(SKY_SOURCE_ASSETS);
+    Identify(engine());
     engine().registry().Register<MoregameManager>("MoregameManager");
     ObjectBuilder builder(engine(), "test");
     auto node = nlohmann::json::parse(

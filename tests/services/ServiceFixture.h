@@ -26,17 +26,18 @@ namespace sky::testing {
 class ServiceFixture : public EngineFixture {
   protected:
     ServiceFixture() {
-        SystemOs::SetHeadless(true);
-        SystemOs::SetPlatform(Platform::Android);
-        SystemOs::SetPackageName("com.example.skyraid");
-        SystemOs::ClearOpenedUrls();
+        Identify(engine());
         previousSink_ = Log::SetSink([this](std::string_view line) { log_.emplace_back(line); });
     }
     ~ServiceFixture() override {
-        engine_.reset();  // the services go before the sink and the platform settings
+        engine_.reset();  // the services go before the sink
         Log::SetSink(previousSink_);
-        SystemOs::ClearOpenedUrls();
-        WebRequest::SetAssetRoot({});
+    }
+
+    /// The app's identity on a phone, as the services see it.
+    static void Identify(Engine& engine) {
+        engine.os().SetPlatform(Platform::Android);
+        engine.os().SetPackageName("com.example.skyraid");
     }
 
     /// A fresh engine on the same data folder (the next start-up of the app).
@@ -46,6 +47,7 @@ class ServiceFixture : public EngineFixture {
             Engine::Options{.seed = 7,
                             .assetsDir = std::filesystem::path(SKY_TEST_FIXTURES) / "assets",
                             .dataDir = data_.path()});
+        Identify(engine());
     }
 
     static std::string FixtureFile(const std::string& name) {

@@ -17,7 +17,6 @@
 #include "fixtures/HeadlessSession.h"
 #include "platform/Engine.h"
 #include "platform/ui/Button.h"
-#include "platform/ui/UiLookup.h"
 
 namespace sky {
 namespace {
@@ -53,7 +52,7 @@ class LiveWindow : public ::testing::Test {
     json Snapshot() const { return json::parse(ScriptSession::SnapshotLine(app_->engine())); }
     std::string SelectedOperation() const {
         GameObject* o = app_->engine().input().currentSelectedGameObject;
-        Button* b = o ? ExactComponent<Button>(*o) : nullptr;
+        Button* b = o ? o->GetComponent<Button>() : nullptr;
         return b ? b->operation : "";
     }
     static void Key(SDL_Scancode key, bool down) {

@@ -163,10 +163,11 @@ void BulletPool::FixedUpdate() {
     const float dt = engine().time().fixedDeltaTime;
     // Backwards, so a bullet released during its own step does not make another one skip; bullets
     // spawned meanwhile join at the end and wait for the next step.
+    const EmitterHooks::Move move = engine().emitterHooks().move;
     for (size_t i = live_.size(); i-- > 0;) {
         if (i >= live_.size()) continue;
         Bullet& b = *live_[i];
-        if (moveHook_ && moveHook_(b, dt)) continue;
+        if (move && move(b, dt)) continue;
         Vector2 d = b.Direction() * (b.speed * dt);
         Vector3& p = b.transform().localPosition;
         p.x += d.x;

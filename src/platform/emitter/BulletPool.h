@@ -35,13 +35,7 @@ class Engine;
 struct Template;
 
 class BulletPool : public Component {
-public:
-    /// Called for every live bullet at every physics step with the step time in seconds; returns true
-    /// when it moved the bullet itself (the pool then leaves it alone). A plain function: no state.
-    using MoveHook = bool (*)(Bullet& bullet, float stepSeconds);
-    static void SetMoveHook(MoveHook hook) { moveHook_ = hook; }
-    static MoveHook moveHook() { return moveHook_; }
-
+  public:
     /// The pool of the engine's current scene; made (as a root object "BulletPool") when there is none.
     static BulletPool& Of(Engine& engine);
 
@@ -67,14 +61,13 @@ public:
     void FixedUpdate() override;
     void OnDestroy() override;
 
-private:
+  private:
     friend class Bullet;
     void Prepare(Bullet& bullet);
     void TestContacts(Bullet& bullet);
     void TakeOut(Bullet& bullet);
     void Forget(Bullet& bullet);
 
-    inline static MoveHook moveHook_ = nullptr;
     std::vector<Bullet*> live_;
     std::vector<Collider2D*> hits_;  // scratch list of the contact test
     std::unordered_map<const Template*, std::vector<Bullet*>> free_;

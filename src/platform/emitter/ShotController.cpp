@@ -59,8 +59,8 @@ Routine ShotController::ShotRoutine() {
     for (int n = 0; loop || n < total; ++n) {
         const BulletPattern& p = NextPattern(n);
         ++shots_;
-        if (beforeShotHook_) {
-            float lead = beforeShotHook_(*this);
+        if (EmitterHooks::BeforeShot hook = engine().emitterHooks().beforeShot) {
+            float lead = hook(*this);
             if (lead > 0) co_await WaitSeconds(lead);
         }
         for (int v = 0; v < p.volleys; ++v) {

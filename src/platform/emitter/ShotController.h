@@ -4,11 +4,11 @@
 //
 //   { "type": "ShotController", "patterns": ["enemy_aimed", "enemy_ring"], "order": "random", "loop": true }
 //
-// One shot = one pattern: the before-shot hook (if set) may ask for a wait, then the pattern's volleys
-// leave the muzzle, then the pattern's pause. "order" is "sequence" (list order) or "random" (a pattern
-// drawn from the engine's random source for each shot); without "loop" the list is shot through once.
-// A start while shooting is ignored; deactivating the object stops the routine and clears the shooting
-// state, so a later start fires again from the first pattern.
+// One shot = one pattern: the engine's before-shot hook (EmitterHooks, if set) may ask for a wait, then the
+// pattern's volleys leave the muzzle, then the pattern's pause. "order" is "sequence" (list order) or
+// "random" (a pattern drawn from the engine's random source for each shot); without "loop" the list is shot
+// through once. A start while shooting is ignored; deactivating the object stops the routine and clears the
+// shooting state, so a later start fires again from the first pattern.
 
 #include <vector>
 
@@ -21,17 +21,12 @@ namespace sky {
 class BulletPool;
 
 class ShotController : public Component {
-public:
+  public:
     enum class Order { Sequence, Random };
 
     std::vector<BulletPattern> patterns;
     Order order = Order::Sequence;
     bool loop = true;
-
-    /// Called before each shot; returns the seconds to wait before the bullets leave (0: none).
-    using BeforeShotHook = float (*)(ShotController& controller);
-    static void SetBeforeShotHook(BeforeShotHook hook) { beforeShotHook_ = hook; }
-    static BeforeShotHook beforeShotHook() { return beforeShotHook_; }
 
     ShotController();
     /// Starts the shot routine ("StartShotRoutine" by name); ignored while shooting or inactive.
@@ -46,13 +41,12 @@ public:
     void OnEnable() override;
     void OnDisable() override;
 
-private:
+  private:
     Routine ShotRoutine();
     const BulletPattern& NextPattern(int n);
     void FireVolley(const BulletPattern& p);
     BulletPool& Pool();
 
-    inline static BeforeShotHook beforeShotHook_ = nullptr;
     bool shooting_ = false;
     int shots_ = 0;
     float spiralTurn_ = 0;

@@ -143,7 +143,7 @@ PhysicsBody& PhysicsWorld::EnsureBody(Rigidbody2D& rb) {
 void PhysicsWorld::AddBody(Rigidbody2D& rb) {
     PhysicsBody& rec = EnsureBody(rb);
     scratch_.clear();
-    rb.gameObject().GetComponentsInChildren(scratch_);
+    rb.gameObject().GetComponentsInChildren(scratch_, false, ComponentMatch::Derived);
     for (Collider2D* c : scratch_) {
         if (c->attached_ && c->attached_ != &rec && BodyFor(*c) == &rb) {
             Detach(*c, false);

@@ -83,29 +83,24 @@ void SdlRenderer::Draw(Engine& engine) {
     text_.EndFrame();
 }
 
+template <class T>
+void SdlRenderer::Collect(const Engine& engine, int kind) {
+    for (T* c : engine.FindObjectsOfType<T>()) {
+        items_.push_back({c->sortingOrder, c->transform().position().z, kind, c});
+    }
+}
+
 void SdlRenderer::CollectWorld(Engine& engine) {
+    // Only enabled renderers on active objects are in the engine's index: no walk of the scene.
     items_.clear();
-    engine.ForEachObject([&](GameObject& o) {
-        if (!o.activeInHierarchy()) return;
-        for (const auto& c : o.components()) {
-            const std::type_info* type = c->typeKey();
-            int order = 0, kind = 0;
-            if (type == &typeid(SpriteRenderer)) {
-                order = static_cast<const SpriteRenderer&>(*c).sortingOrder, kind = kSprite;
-            } else if (type == &typeid(LineRenderer)) {
-                order = static_cast<const LineRenderer&>(*c).sortingOrder, kind = kLine;
-            } else if (type == &typeid(ParticleSystem)) {
-                order = static_cast<const ParticleSystem&>(*c).sortingOrder, kind = kParticles;
-            } else {
-                continue;
-            }
-            if (!c->enabled()) continue;
-            items_.push_back({order, o.transform().position().z, kind, c.get()});
-        }
-    });
+    Collect<SpriteRenderer>(engine, kSprite);
+    Collect<LineRenderer>(engine, kLine);
+    Collect<ParticleSystem>(engine, kParticles);
+    // Equal orders and depths draw in creation order, so that what was made later lies on top.
     std::stable_sort(items_.begin(), items_.end(), [](const Item& a, const Item& b) {
         if (a.order != b.order) return a.order < b.order;
-        return a.z > b.z;
+        if (a.z != b.z) return a.z > b.z;
+        return a.component->gameObject().id() < b.component->gameObject().id();
     });
 }
 

@@ -63,6 +63,8 @@ class SdlRenderer : public Renderer {
         int kind;  // 0 sprite, 1 line, 2 particles
         const Component* component;
     };
+    template <class T>
+    void Collect(const Engine& engine, int kind);
     void CollectWorld(Engine& engine);
     void DrawSprite(const SpriteRenderer& s);
     void DrawTiled(const SpriteRenderer& s);

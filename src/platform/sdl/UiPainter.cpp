@@ -45,15 +45,7 @@ int UiPainter::Draw(Engine& engine) {
     screenH_ = static_cast<float>(engine.screen().height);
     const Input& input = engine.input();
     selection_ = input.selectionShown ? input.currentSelectedGameObject : nullptr;
-    std::vector<const Canvas*> canvases;
-    engine.ForEachObject([&](GameObject& o) {
-        if (!o.activeInHierarchy()) return;
-        const Canvas* c = Find<Canvas>(o);
-        if (c && !(o.parent() && o.parent()->GetComponentInParent<Canvas>())) canvases.push_back(c);
-    });
-    std::stable_sort(canvases.begin(), canvases.end(),
-                     [](const Canvas* a, const Canvas* b) { return a->sortingOrder < b->sortingOrder; });
-    for (const Canvas* canvas : canvases) {
+    for (const Canvas* canvas : Canvas::InDrawOrder(engine)) {
         elements_.clear();
         buttons_.clear();
         Collect(canvas->gameObject(), *canvas);

@@ -4,6 +4,7 @@
 
 #include "platform/Engine.h"
 #include "platform/Log.h"
+#include "platform/Resources.h"
 #include "platform/SystemOs.h"
 #include "platform/services/HouseAdsScreen.h"
 
@@ -60,7 +61,8 @@ void HouseAdsSdk::OnLoad(AdUnit& unit) {
     Pending p{unit.weak_from_this(), unit.loadSerial(), 0, nullptr};
     if (!options_.creatives.empty()) {
         p.creative = nextCreative_++ % options_.creatives.size();
-        p.request = WebRequest::Image(options_.creatives[p.creative].image, options_.limits);
+        p.request = WebRequest::Image(options_.creatives[p.creative].image, options_.limits,
+                                      engine_.resources().root());
         // Recorded and replayed sessions see a shipped creative in the frame that asked for it.
         if (engine_.lockstep()) p.request->SettleIfLocal();
     }
@@ -174,7 +176,7 @@ void HouseAdsSdk::CloseOpen() {
 void HouseAdsSdk::ClickOpen() {
     auto open = open_.lock();
     if (!open) return;
-    if (const Creative* c = CreativeOf(*open)) SystemOs::OpenUrl(c->ad.url);
+    if (const Creative* c = CreativeOf(*open)) engine_.os().OpenUrl(c->ad.url);
     open->RaiseLeavingApplication();
     // The player went to the store page: the interstitial has done its job.
     if (open->format() == AdFormat::Interstitial) CloseOpen();
@@ -184,7 +186,7 @@ void HouseAdsSdk::ClickBanner() {
     AdUnit* banner = VisibleBanner();
     if (!banner) return;
     auto keep = banner->shared_from_this();
-    if (const Creative* c = CreativeOf(*banner)) SystemOs::OpenUrl(c->ad.url);
+    if (const Creative* c = CreativeOf(*banner)) engine_.os().OpenUrl(c->ad.url);
     banner->RaiseOpening();
     banner->RaiseLeavingApplication();
     banner->RaiseClosed();

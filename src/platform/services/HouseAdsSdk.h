@@ -2,7 +2,7 @@
 // The makers' own ads, drawn by the game (HouseAdsScreen): a banner strip at the bottom, a full-screen
 // interstitial with a close button, and a rewarded video with a countdown to its reward. A load
 // downloads the next creative's picture through WebRequest (so "asset:" pictures shipped with the game
-// work offline); a click-through hands the creative's store page to the system (SystemOs::OpenUrl).
+// work offline); a click-through hands the creative's store page to the system (the engine's SystemOs).
 //
 // An open ad always ends: its close button is there from the first frame, and an ad still open after
 // Options::maxOpenSeconds of real time closes itself, raising `closed` as a press of close would.

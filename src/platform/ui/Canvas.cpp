@@ -4,13 +4,12 @@
 
 #include "platform/ContentReader.h"
 #include "platform/Engine.h"
-#include "platform/ui/UiLookup.h"
 
 namespace sky {
 namespace {
 bool HasCanvasAbove(const GameObject& o) {
     for (const GameObject* g = o.parent(); g; g = g->parent()) {
-        if (ExactComponent<Canvas>(*g)) return true;
+        if (g->GetComponent<Canvas>()) return true;
     }
     return false;
 }
@@ -50,13 +49,14 @@ Vector2 Canvas::CanvasToScreen(Vector2 p) const {
 
 std::vector<Canvas*> Canvas::InDrawOrder(const Engine& engine) {
     std::vector<Canvas*> out;
-    engine.ForEachObject([&](GameObject& o) {
-        if (!o.activeInHierarchy()) return;
-        Canvas* c = ExactComponent<Canvas>(o);
-        if (c && c->isActiveAndEnabled() && !HasCanvasAbove(o)) out.push_back(c);
+    for (Canvas* c : engine.FindObjectsOfType<Canvas>()) {
+        if (!HasCanvasAbove(c->gameObject())) out.push_back(c);
+    }
+    // Equal sorting orders draw in creation order, so that what was built later lies on top.
+    std::sort(out.begin(), out.end(), [](const Canvas* a, const Canvas* b) {
+        if (a->sortingOrder != b->sortingOrder) return a->sortingOrder < b->sortingOrder;
+        return a->gameObject().id() < b->gameObject().id();
     });
-    std::stable_sort(out.begin(), out.end(),
-                     [](const Canvas* a, const Canvas* b) { return a->sortingOrder < b->sortingOrder; });
     return out;
 }
 

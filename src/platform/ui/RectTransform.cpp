@@ -5,7 +5,6 @@
 #include "platform/ContentReader.h"
 #include "platform/Engine.h"
 #include "platform/ui/Canvas.h"
-#include "platform/ui/UiLookup.h"
 
 namespace sky {
 namespace {
@@ -18,9 +17,9 @@ struct UiFrame {
 };
 
 UiFrame FrameOf(const GameObject& o) {
-    if (const Canvas* c = ExactComponent<Canvas>(o)) return {{0, 0, c->referenceWidth, c->referenceHeight}};
+    if (const Canvas* c = o.GetComponent<Canvas>()) return {{0, 0, c->referenceWidth, c->referenceHeight}};
     UiFrame parent = o.parent() ? FrameOf(*o.parent()) : UiFrame{{0, 0, 540, 960}};
-    const RectTransform* rt = ExactComponent<RectTransform>(o);
+    const RectTransform* rt = o.GetComponent<RectTransform>();
     if (!rt) return parent;
     Rect r = rt->LayoutIn(parent.rect);
     Vector2 pivot{r.x + r.width * rt->pivot.x, r.y + r.height * rt->pivot.y};
@@ -35,7 +34,7 @@ UiFrame FrameOf(const GameObject& o) {
 
 const Canvas* CanvasOf(const GameObject& o) {
     for (const GameObject* g = &o; g; g = g->parent()) {
-        if (const Canvas* c = ExactComponent<Canvas>(*g)) return c;
+        if (const Canvas* c = g->GetComponent<Canvas>()) return c;
     }
     return nullptr;
 }

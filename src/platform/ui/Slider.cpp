@@ -5,7 +5,6 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/OperationBinding.h"
 #include "platform/ui/RectTransform.h"
-#include "platform/ui/UiLookup.h"
 
 namespace sky {
 
@@ -27,7 +26,7 @@ void Slider::SetValueWithoutNotify(float v) {
 }
 
 float Slider::ValueAtScreenX(float x) const {
-    auto* rt = ExactComponent<RectTransform>(gameObject());
+    auto* rt = GetComponent<RectTransform>();
     if (!rt) return value_;
     Rect r = rt->ScreenRect();
     float t = r.width > 0 ? math::Clamp01((x - r.x) / r.width) : 0.0f;

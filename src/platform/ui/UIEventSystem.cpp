@@ -10,15 +10,14 @@
 #include "platform/ui/RawImage.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Slider.h"
-#include "platform/ui/UiLookup.h"
 
 namespace sky {
 namespace {
 bool TakesPresses(const GameObject& o) {
-    if (auto* i = ExactComponent<Image>(o); i && i->isActiveAndEnabled() && i->raycastTarget) return true;
-    if (auto* r = ExactComponent<RawImage>(o); r && r->isActiveAndEnabled() && r->raycastTarget) return true;
-    if (auto* b = ExactComponent<Button>(o); b && b->isActiveAndEnabled()) return true;
-    auto* s = ExactComponent<Slider>(o);
+    if (auto* i = o.GetComponent<Image>(); i && i->isActiveAndEnabled() && i->raycastTarget) return true;
+    if (auto* r = o.GetComponent<RawImage>(); r && r->isActiveAndEnabled() && r->raycastTarget) return true;
+    if (auto* b = o.GetComponent<Button>(); b && b->isActiveAndEnabled()) return true;
+    auto* s = o.GetComponent<Slider>();
     return s && s->isActiveAndEnabled();
 }
 }  // namespace
@@ -28,7 +27,7 @@ void UIEventSystem::Process() {
     ValidateSelection();
     if (in.GetMouseButtonDown()) OnPress(in.mousePosition());
     if (GameObject* o = dragged_.Get(engine_); o && in.GetMouseButton()) {
-        Slider* s = ExactComponent<Slider>(*o);
+        Slider* s = o->GetComponent<Slider>();
         if (s->interactable && o->activeInHierarchy()) s->SetValue(s->ValueAtScreenX(in.mousePosition().x));
     }
     if (in.GetMouseButtonUp()) OnRelease(in.mousePosition());
@@ -40,7 +39,7 @@ GameObject* UIEventSystem::HitTest(Vector2 screen) const {
     GameObject* top = nullptr;
     for (const Canvas* canvas : Canvas::InDrawOrder(engine_)) {
         canvas->VisitShown([&](GameObject& o) {
-            const RectTransform* rt = ExactComponent<RectTransform>(o);
+            const RectTransform* rt = o.GetComponent<RectTransform>();
             if (rt && TakesPresses(o) && rt->ScreenRect().Contains(screen)) top = &o;
         });
     }
@@ -48,10 +47,10 @@ GameObject* UIEventSystem::HitTest(Vector2 screen) const {
 }
 
 GameObject* UIEventSystem::SelectableOf(GameObject* hit) {
-    for (GameObject* o = hit; o && !ExactComponent<Canvas>(*o); o = o->parent()) {
-        if (auto* b = ExactComponent<Button>(*o))
+    for (GameObject* o = hit; o && !o->GetComponent<Canvas>(); o = o->parent()) {
+        if (auto* b = o->GetComponent<Button>())
             return b->isActiveAndEnabled() && b->interactable ? o : nullptr;
-        if (auto* s = ExactComponent<Slider>(*o))
+        if (auto* s = o->GetComponent<Slider>())
             return s->isActiveAndEnabled() && s->interactable ? o : nullptr;
     }
     return nullptr;
@@ -67,7 +66,7 @@ void UIEventSystem::ValidateSelection() {
     if (!pressed_) return;
     GameObject* held = pressed_.Get(engine_);
     if (held && held->activeInHierarchy()) return;
-    if (held) ExactComponent<Button>(*held)->held = false;
+    if (held) held->GetComponent<Button>()->held = false;
     pressed_ = {};
 }
 
@@ -80,7 +79,7 @@ void UIEventSystem::OnPress(Vector2 position) {
     GameObject* target = SelectableOf(HitTest(position));
     Select(target);
     if (!target) return;
-    if (Button* b = ExactComponent<Button>(*target)) {
+    if (Button* b = target->GetComponent<Button>()) {
         b->held = true;
         pressed_ = target->handle();
     } else {
@@ -93,15 +92,15 @@ void UIEventSystem::OnRelease(Vector2 position) {
     GameObject* held = pressed_.Get(engine_);
     pressed_ = {};
     if (!held) return;
-    ExactComponent<Button>(*held)->held = false;
-    if (SelectableOf(HitTest(position)) == held) ExactComponent<Button>(*held)->Press();
+    held->GetComponent<Button>()->held = false;
+    if (SelectableOf(HitTest(position)) == held) held->GetComponent<Button>()->Press();
 }
 
 std::vector<GameObject*> UIEventSystem::ShownSelectables() const {
     std::vector<GameObject*> found;
     for (const Canvas* canvas : Canvas::InDrawOrder(engine_)) {
         canvas->VisitShown([&](GameObject& o) {
-            if (ExactComponent<RectTransform>(o) && SelectableOf(&o) == &o) found.push_back(&o);
+            if (o.GetComponent<RectTransform>() && SelectableOf(&o) == &o) found.push_back(&o);
         });
     }
     return found;
@@ -109,7 +108,7 @@ std::vector<GameObject*> UIEventSystem::ShownSelectables() const {
 
 namespace {
 Vector2 CentreOf(GameObject& o) {
-    return ExactComponent<RectTransform>(o)->ScreenRect().center();
+    return o.GetComponent<RectTransform>()->ScreenRect().center();
 }
 
 // The first control a keyboard reaches: the top one, then the left one.
@@ -132,7 +131,7 @@ void UIEventSystem::OnNavigate(Vector2 direction) {
     std::vector<GameObject*> shown = ShownSelectables();
     GameObject* current = selected_.Get(engine_);
     if (std::find(shown.begin(), shown.end(), current) == shown.end()) return Select(FirstOf(shown));
-    if (Slider* s = ExactComponent<Slider>(*current); s && direction.x != 0) {
+    if (Slider* s = current->GetComponent<Slider>(); s && direction.x != 0) {
         s->SetValue(s->value() + (s->maxValue - s->minValue) * 0.1f * (direction.x > 0 ? 1.0f : -1.0f));
         return;
     }
@@ -153,7 +152,7 @@ void UIEventSystem::OnNavigate(Vector2 direction) {
 void UIEventSystem::OnSubmit() {
     GameObject* current = selected_.Get(engine_);
     if (!current || SelectableOf(current) != current) return Select(FirstOf(ShownSelectables()));
-    if (Button* b = ExactComponent<Button>(*current)) b->Press();
+    if (Button* b = current->GetComponent<Button>()) b->Press();
 }
 
 }  // namespace sky

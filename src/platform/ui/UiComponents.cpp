@@ -1,11 +1,6 @@
 #include "platform/ui/UiComponents.h"
 
 #include "platform/ComponentRegistry.h"
-#include "platform/audio/AudioSource.h"
-#include "platform/render/Animator.h"
-#include "platform/render/LineRenderer.h"
-#include "platform/render/ParticleSystem.h"
-#include "platform/render/SpriteRenderer.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
@@ -16,11 +11,7 @@
 
 namespace sky {
 
-void RegisterRenderAndUiComponents(ComponentRegistry& registry) {
-    registry.Register<SpriteRenderer>("SpriteRenderer");
-    registry.Register<LineRenderer>("LineRenderer");
-    registry.Register<ParticleSystem>("ParticleSystem");
-    registry.Register<Animator>("Animator");
+void RegisterUiComponents(ComponentRegistry& registry) {
     registry.Register<RectTransform>("RectTransform");
     registry.Register<Canvas>("Canvas");
     registry.Register<Image>("Image");
@@ -28,7 +19,6 @@ void RegisterRenderAndUiComponents(ComponentRegistry& registry) {
     registry.Register<Text>("Text");
     registry.Register<Button>("Button");
     registry.Register<Slider>("Slider");
-    registry.Register<AudioSource>("AudioSource");
 }
 
 }  // namespace sky

@@ -1,12 +1,8 @@
 #pragma once
-// Registers the engine's rendering, UI and audio components under their class names, for content.
 
 namespace sky {
-
 class ComponentRegistry;
-
-/// SpriteRenderer, LineRenderer, ParticleSystem, Animator, RectTransform, Canvas, Image, RawImage, Text,
-/// Button, Slider, AudioSource.
-void RegisterRenderAndUiComponents(ComponentRegistry& registry);
-
+/// Registers RectTransform, Canvas, Image, RawImage, Text, Button and Slider by their class names, for
+/// content.
+void RegisterUiComponents(ComponentRegistry& registry);
 }  // namespace sky

@@ -136,8 +136,8 @@ void API::Subscribe(AdUnit& video) {
     video.events.opening = [this] { RewardBasedVideo_OnAdOpening(); };
 }
 
-std::string API::TodayText() {
-    return SystemOs::Today();
+std::string API::TodayText() const {
+    return engine().os().Today();
 }
 
 void API::CheckResetClick() {
@@ -173,11 +173,11 @@ bool API::CanRequestVideo() const {
 bool API::IsPortrail(const Engine& engine) {
     return engine.screen().width < engine.screen().height;
 }
-bool API::IsAndroid() {
-    return SystemOs::IsAndroid();
+bool API::IsAndroid() const {
+    return engine().os().IsAndroid();
 }
-bool API::IsIOS() {
-    return SystemOs::IsIos();
+bool API::IsIOS() const {
+    return engine().os().IsIos();
 }
 
 // --- banner ---------------------------------------------------------------------------------------

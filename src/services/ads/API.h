@@ -107,10 +107,10 @@ class API : public Component, public AdsLink {
     void ShowMoregame() {}
     /// The screen is taller than wide.
     static bool IsPortrail(const Engine& engine);
-    static bool IsAndroid();
-    static bool IsIOS();
-    /// Today's date as the daily reset compares it (the short date of the C library's locale).
-    static std::string TodayText();
+    bool IsAndroid() const;
+    bool IsIOS() const;
+    /// Today's date as the daily reset compares it (the engine OS's Today()).
+    std::string TodayText() const;
 
     // --- SDK event handlers -----------------------------------------------------------------------
     void BannerLoadSucces();

@@ -166,22 +166,22 @@ void API::UnrouteAnalytics() {
 // --- links ----------------------------------------------------------------------------------------
 
 void API::RateApp() {
-    SystemOs::OpenUrl(std::string(ServiceHosts::kMarketDetails) + SystemOs::PackageName());
+    engine().os().OpenUrl(std::string(ServiceHosts::kMarketDetails) + engine().os().PackageName());
 }
 
 void API::MoreGame() {
-    SystemOs::OpenUrl(URL_MORE_ANDROID);
+    engine().os().OpenUrl(URL_MORE_ANDROID);
 }
 
 void API::ShareApp() {
-    if (!SystemOs::IsAndroid()) return;
+    if (!engine().os().IsAndroid()) return;
     try {
         const char* kIntent = "android.content.Intent";
         AndroidObject intent = AndroidBridge::NewObject(kIntent);
         std::string action = AndroidBridge::GetStaticString(kIntent, "ACTION_SEND");
         std::string extraText = AndroidBridge::GetStaticString(kIntent, "EXTRA_TEXT");
         intent.Call("setAction", {action});
-        intent.Call("putExtra", {extraText, appDetailsPrefix + SystemOs::PackageName()});
+        intent.Call("putExtra", {extraText, appDetailsPrefix + engine().os().PackageName()});
         intent.Call("setType", {std::string("text/plain")});
         AndroidObject chooser = AndroidBridge::CallStatic(kIntent, "createChooser", {intent, std::string()});
         AndroidBridge::CurrentActivity().Call("startActivity", {chooser});

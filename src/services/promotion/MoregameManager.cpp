@@ -7,6 +7,7 @@
 #include "platform/ContentReader.h"
 #include "platform/Engine.h"
 #include "platform/Log.h"
+#include "platform/Resources.h"
 #include "platform/SystemOs.h"
 #include "platform/UrlPolicy.h"
 #include "services/ServiceHosts.h"
@@ -82,6 +83,7 @@ void MoregameManager::Awake() {
     IsLoadingGoogleSheet = false;
     IsLoadingFullGoogleSheet = false;
     source.settleLocalReads = engine().lockstep();
+    source.assetRoot = engine().resources().root();
     StartCoroutine(LoadGoogleSheet());
     StartCoroutine(WaitLoadMoreGame());
     StartCoroutine(LoadMoreFullGoogleSheet());
@@ -100,7 +102,7 @@ void MoregameManager::OnDestroy() {
 // --- sheets ---------------------------------------------------------------------------------------
 
 const std::string& MoregameManager::SheetId() const {
-    return SystemOs::IsAndroid() ? AndroidSheetId : AndroidSheetIdIOS;
+    return engine().os().IsAndroid() ? AndroidSheetId : AndroidSheetIdIOS;
 }
 
 Routine MoregameManager::LoadGoogleSheet() {
@@ -151,7 +153,7 @@ Routine MoregameManager::LoadWebClient(std::string id, std::string gridId, TextC
 }
 
 Routine MoregameManager::LoadWebClient3(std::string url, TextCallback callBack, SheetSource source) {
-    auto request = WebRequest::Text(url, source.sheetLimits);
+    auto request = WebRequest::Text(url, source.sheetLimits, source.assetRoot);
     SettleLocalRead(request, source);
     while (!request->IsDone()) co_await NextFrame();
     if (request->Failed()) Log::Debug("Moregame: " + url + ": " + request->Error());

@@ -33,6 +33,8 @@ struct SheetSource {
     /// Headless sessions: an asset: read is waited for in the frame that asked for it, so scripted
     /// sessions replay frame for frame. Network downloads are always polled between frames.
     bool settleLocalReads = false;
+    /// The folder asset: addresses are read from (the engine's content folder).
+    std::filesystem::path assetRoot;
 };
 
 class MoregameManager : public Component {

@@ -3,6 +3,7 @@
 
 #include "platform/Engine.h"
 #include "platform/Log.h"
+#include "platform/Resources.h"
 #include "platform/SystemOs.h"
 #include "platform/ui/RawImage.h"
 #include "services/ads/API.h"
@@ -27,7 +28,7 @@ std::string QueryValue(const std::string& text) {
 
 MoregameWidget* Resolve(const Engine& engine, ObjectHandle handle) {
     GameObject* o = handle.Get(engine);
-    return o ? o->GetComponent<MoregameWidget>() : nullptr;
+    return o ? o->GetComponent<MoregameWidget>(ComponentMatch::Derived) : nullptr;
 }
 }  // namespace
 
@@ -49,7 +50,7 @@ Routine MoregameManager::WaitLoadAllTextureFullMore() {
 
 Routine MoregameManager::TryStartTexture(std::string iconLink, std::string GameLink, PictureCache* cache,
                                          std::function<void(const Texture&)> done) {
-    auto request = WebRequest::Image(iconLink, source.imageLimits);
+    auto request = WebRequest::Image(iconLink, source.imageLimits, source.assetRoot);
     SettleLocalRead(request, source);
     while (!request->IsDone()) co_await NextFrame();
     if (request->Failed()) {
@@ -119,7 +120,7 @@ Routine MoregameManager::DownloadFor(ObjectHandle item, std::string link, std::s
 void MoregameManager::OnClick(MoregameWidget& item) {
     if (API::Ins)
         API::Ins->LogEvent(item.feed() == MoregameFeed::Icons ? "Click Moregame" : "Click Moregame Full");
-    SystemOs::OpenUrl(APP_LINK + QueryValue(GetPackage(item.Infor.GameLink)));
+    engine().os().OpenUrl(APP_LINK + QueryValue(GetPackage(item.Infor.GameLink)));
 }
 
 void MoregameManager::AddSnapshot() {
@@ -135,7 +136,7 @@ void MoregameManager::AddSnapshot() {
             nlohmann::json widgets = nlohmann::json::array();
             engine().ForEachObject([&widgets](GameObject& o) {
                 if (!o.activeInHierarchy()) return;
-                const auto* w = o.GetComponent<MoregameWidget>();
+                const auto* w = o.GetComponent<MoregameWidget>(ComponentMatch::Derived);
                 if (!w) return;
                 bool shown = w->IconView && w->IconView->enabled() && w->IconView->texture;
                 widgets.push_back({{"name", o.name},

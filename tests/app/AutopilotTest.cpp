@@ -52,8 +52,8 @@ TEST(PilotPlanTest, StaysUnderTheNearestEnemyAndOutOfHarmsWay) {
 class PilotSession {
   public:
     explicit PilotSession(bool autoplay) {
-        SystemOs::SetPlatform(Platform::Desktop);
-        GameComponents::RegisterAll(engine.registry());
+        engine.os().SetPlatform(Platform::Desktop);
+        GameComponents::RegisterAll(engine);
         GameScenes::AddToBuild(engine);
         CommandLine command;
         command.headless = true;

@@ -1,0 +1,73 @@
+#pragma once
+// The engine's lookup tables, kept up to date as objects and components come and go, so that finding
+// the main camera, an object by tag or the components of a type never walks the scene:
+//   - live components by exact type: a component is in from just before its OnEnable until just before
+//     its OnDisable (or its destruction);
+//   - objects by tag: an object is in while it is active in the hierarchy.
+// Both lists are in no particular order (removal swaps the last entry in). A list must not be iterated
+// while the loop body adds or removes entries of the same list.
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <typeinfo>
+#include <unordered_map>
+#include <vector>
+
+namespace sky {
+
+class Component;
+class GameObject;
+
+/// A read-only view of the live components of type T, straight over the index's list.
+template <class T>
+class LiveComponents {
+  public:
+    class Iterator {
+      public:
+        explicit Iterator(Component* const* at) : at_(at) {}
+        T* operator*() const { return static_cast<T*>(*at_); }
+        Iterator& operator++() {
+            ++at_;
+            return *this;
+        }
+        bool operator==(const Iterator& other) const = default;
+
+      private:
+        Component* const* at_;
+    };
+
+    explicit LiveComponents(const std::vector<Component*>& list) : list_(list) {}
+    Iterator begin() const { return Iterator(list_.data()); }
+    Iterator end() const { return Iterator(list_.data() + list_.size()); }
+    std::size_t size() const { return list_.size(); }
+    bool empty() const { return list_.empty(); }
+
+  private:
+    const std::vector<Component*>& list_;
+};
+
+class ObjectIndex {
+  public:
+    void AddLive(Component& component);
+    void RemoveLive(Component& component);
+    void AddTagged(GameObject& object);
+    void RemoveTagged(GameObject& object);
+
+    /// Live components whose class is exactly `type`.
+    const std::vector<Component*>& Live(const std::type_info& type) const;
+    /// Objects active in the hierarchy with that tag.
+    const std::vector<GameObject*>& Tagged(std::string_view tag) const;
+
+  private:
+    // Transparent hashing: a tag given as a string_view is looked up without making a string.
+    struct TagHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+    };
+
+    std::unordered_map<const std::type_info*, std::vector<Component*>> live_;
+    std::unordered_map<std::string, std::vector<GameObject*>, TagHash, std::equal_to<>> tagged_;
+};
+
+}  // namespace sky
