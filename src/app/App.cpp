@@ -63,29 +63,43 @@ int RunHeadless(Engine& engine, const CommandLine& c) {
 }
 }  // namespace
 
-int App::Run(const CommandLine& c, const char* argv0) {
+std::unique_ptr<Engine> App::Prepare(const CommandLine& c, const char* argv0, int& status) {
     Engine::Options options;
     options.seed = c.seed;
     options.assetsDir = FindAssets(c, argv0);
     options.dataDir = FindDataDir(c);
     options.headless = c.headless;
     try {
-        Engine engine(options);
-        GameComponents::RegisterAll(engine.registry());
-        GameScenes::AddToBuild(engine);
-        Autopilot::Install(engine, c);
-        ObjectBuilder::ValidateTemplates(engine);
-        BulletPattern::ValidateAll(engine);
-        ServiceSession::Prepare(engine, SystemOs::ParsePlatform(c.platform).value_or(Platform::Android));
-        if (!c.scene.empty() && engine.scenes().BuildIndexOf(c.scene) < 0) {
+        auto engine = std::make_unique<Engine>(options);
+        GameComponents::RegisterAll(engine->registry());
+        GameScenes::AddToBuild(*engine);
+        Autopilot::Install(*engine, c);
+        ObjectBuilder::ValidateTemplates(*engine);
+        BulletPattern::ValidateAll(*engine);
+        ServiceSession::Prepare(*engine, SystemOs::ParsePlatform(c.platform).value_or(Platform::Android));
+        if (!c.scene.empty() && engine->scenes().BuildIndexOf(c.scene) < 0) {
             std::cerr << "skyraid: --scene: no scene named '" << c.scene << "'\n";
-            return 2;
+            status = 2;
+            return nullptr;
         }
-        if (!c.headless) return WindowLoop(engine, c).Run();
-        engine.scenes().Activate(c.scene.empty() ? 0 : engine.scenes().BuildIndexOf(c.scene));
-        int status = RunHeadless(engine, c);
+        return engine;
+    } catch (const ContentError& e) {
+        std::cerr << "skyraid: bad content: " << e.what() << "\n";
+        status = 1;
+        return nullptr;
+    }
+}
+
+int App::Run(const CommandLine& c, const char* argv0) {
+    int status = 0;
+    std::unique_ptr<Engine> engine = Prepare(c, argv0, status);
+    if (!engine) return status;
+    try {
+        if (!c.headless) return WindowLoop(*engine, c).Run();
+        engine->scenes().Activate(c.scene.empty() ? 0 : engine->scenes().BuildIndexOf(c.scene));
+        status = RunHeadless(*engine, c);
         if (!c.screenshot.empty()) {
-            if (std::string problem = WindowLoop::SaveOffscreen(engine, c.screenshot); !problem.empty()) {
+            if (std::string problem = WindowLoop::SaveOffscreen(*engine, c.screenshot); !problem.empty()) {
                 std::cerr << "skyraid: cannot save the screenshot " << c.screenshot << ": " << problem << "\n";
                 if (status == 0) status = 1;
             }

@@ -8,7 +8,6 @@
 #include <iostream>
 #include <memory>
 #include <nlohmann/json.hpp>
-#include <thread>
 #include <vector>
 
 #include "app/ScriptSession.h"
@@ -34,10 +33,15 @@ SdlWindow::Options WindowOptions(Engine& engine, const CommandLine& c) {
     o.width = c.windowWidth;
     o.height = c.windowHeight;
     o.title = s.value("title", o.title);
-    if (s.contains("aspect") && s["aspect"].is_array() && s["aspect"].size() == 2) {
-        o.aspectW = std::max(1, s["aspect"][0].get<int>());
-        o.aspectH = std::max(1, s["aspect"][1].get<int>());
-    }
+    auto shape = [&s](const char* key, int& w, int& h) {
+        if (!s.contains(key) || !s[key].is_array() || s[key].size() != 2) return;
+        w = std::max(1, s[key][0].get<int>());
+        h = std::max(1, s[key][1].get<int>());
+    };
+    shape("aspect", o.aspectW, o.aspectH);
+    o.tallestW = o.aspectW;
+    o.tallestH = o.aspectH;
+    shape("tallestAspect", o.tallestW, o.tallestH);
     return o;
 }
 
@@ -52,14 +56,6 @@ RendererLooks Looks(Engine& engine) {
     return l;
 }
 
-void UpdateScreen(Engine& engine, const SdlWindow& window, SdlRenderer& renderer) {
-    SDL_Rect area = window.gameArea();
-    engine.screen().width = area.w;
-    engine.screen().height = area.h;
-    engine.screen().pixelDensity = window.pixelDensity();
-    renderer.SetScreen(engine.screen());
-}
-
 // Sleeps what is left of the frame when the display does not pace us (no vsync, or a driver that
 // ignores it), so the game never spins faster than the display.
 void CapFrameRate(Uint64 frameStart, int refreshRate) {
@@ -70,92 +66,111 @@ void CapFrameRate(Uint64 frameStart, int refreshRate) {
 }
 }  // namespace
 
+WindowLoop::WindowLoop(Engine& engine, const CommandLine& command) : engine_(engine), command_(command) {}
+
+WindowLoop::~WindowLoop() {
+    engine_.SetRenderer(nullptr);
+    engine_.SetAudio(nullptr);
+}
+
 int WindowLoop::Run() {
+    if (std::optional<int> failed = Start()) return *failed;
+    int refresh = window_->refreshRate();
+    for (;;) {
+        Uint64 frameStart = SDL_GetPerformanceCounter();
+        if (!Step()) break;
+        CapFrameRate(frameStart, refresh);
+    }
+    return Finish();
+}
+
+std::optional<int> WindowLoop::Start() {
     const nlohmann::json& settings = engine_.resources().Json("settings/window.json");
     pauseOperation_ = settings.value("pauseOperation", "");
-    std::ifstream file;
-    std::unique_ptr<ScriptSession> script;
     if (!command_.script.empty()) {
         std::istream* in = &std::cin;
         if (command_.script != "-") {
-            file.open(command_.script);
-            if (!file) {
+            scriptFile_.open(command_.script);
+            if (!scriptFile_) {
                 std::cerr << "skyraid: cannot read the script " << command_.script << "\n";
                 return 2;
             }
-            in = &file;
+            in = &scriptFile_;
         }
-        script = std::make_unique<ScriptSession>(engine_, *in, std::cout, std::cerr);
-        ServiceSession::AddCommands(*script);
+        script_ = std::make_unique<ScriptSession>(engine_, *in, std::cout, std::cerr);
+        ServiceSession::AddCommands(*script_);
     }
-    std::unique_ptr<SdlWindow> window;
-    std::unique_ptr<SdlRenderer> renderer;
     try {
-        window = std::make_unique<SdlWindow>(WindowOptions(engine_, command_));
+        window_ = std::make_unique<SdlWindow>(WindowOptions(engine_, command_));
     } catch (const PlatformError& e) {
         std::cerr << "skyraid: no display: " << e.what()
                   << "; run with --headless to play without a window\n";
         return 1;
     }
     try {
-        renderer = std::make_unique<SdlRenderer>(window->renderer(), engine_.resources().root() / "sprites");
-        renderer->SetLooks(Looks(engine_));
+        renderer_ = std::make_unique<SdlRenderer>(window_->renderer(), engine_.resources().root() / "sprites");
+        renderer_->SetLooks(Looks(engine_));
     } catch (const PlatformError& e) {
         std::cerr << "skyraid: " << e.what() << "\n";
         return 1;
     }
-    SoundSynth synth(engine_.resources().Json("sounds/synth.json"), "sounds/synth.json");
-    std::unique_ptr<SdlAudio> audio = SdlAudio::Open(synth);
-    // The engine outlives the back ends: unhook them however this function ends.
-    struct Unhook {
-        Engine& engine;
-        ~Unhook() {
-            engine.SetRenderer(nullptr);
-            engine.SetAudio(nullptr);
-        }
-    } unhook{engine_};
-    engine_.SetRenderer(renderer.get());
-    if (audio) engine_.SetAudio(audio.get());
-    UpdateScreen(engine_, *window, *renderer);
+    synth_ = std::make_unique<SoundSynth>(engine_.resources().Json("sounds/synth.json"), "sounds/synth.json");
+    audio_ = SdlAudio::Open(*synth_);
+    engine_.SetRenderer(renderer_.get());
+    if (audio_) engine_.SetAudio(audio_.get());
+    UpdateScreen();
 
+#if SKY_THREADS
     // Every sprite is rasterized on a worker while the loading screen shows, so play never waits on one.
     std::vector<std::string> sprites;
     for (const std::string& file : engine_.resources().List("sprites", ".svg")) {
         sprites.push_back(fs::path(file).stem().string());
     }
-    std::jthread prepare([&renderer, sprites] { renderer->PrepareSprites(sprites); });
+    prepare_ = std::jthread([renderer = renderer_.get(), sprites] { renderer->PrepareSprites(sprites); });
+#endif
     engine_.scenes().Activate(command_.scene.empty() ? 0 : engine_.scenes().BuildIndexOf(command_.scene));
     if (std::string music = settings.value("music", ""); !music.empty()) engine_.audio().PlayMusic(music);
+    lastFrame_ = SDL_GetPerformanceCounter();
+    return std::nullopt;
+}
 
-    Uint64 last = SDL_GetPerformanceCounter();
-    int refresh = window->refreshRate();
-    for (;;) {
-        Uint64 frameStart = SDL_GetPerformanceCounter();
-        SdlWindow::Events events = window->Poll(script ? nullptr : &engine_.input());
-        if (events.quit) break;
-        if (!script && (events.back || events.focusLost)) PressPause();
-        if (script && script->BeforeFrame() != ScriptSession::Status::Running) break;
-        UpdateScreen(engine_, *window, *renderer);
-        window->BeginFrame();
-        float dt = static_cast<float>(frameStart - last) / static_cast<float>(SDL_GetPerformanceFrequency());
-        last = frameStart;
-        engine_.Frame(script ? kScriptFrame : dt);
-        window->Present();
-        CapFrameRate(frameStart, refresh);
-    }
+bool WindowLoop::Step() {
+    Uint64 frameStart = SDL_GetPerformanceCounter();
+    SdlWindow::Events events = window_->Poll(script_ ? nullptr : &engine_.input());
+    if (events.quit) return false;
+    if (!script_ && (events.back || events.focusLost)) PressPause();
+    if (script_ && script_->BeforeFrame() != ScriptSession::Status::Running) return false;
+    UpdateScreen();
+    window_->BeginFrame();
+    float dt = static_cast<float>(frameStart - lastFrame_) / static_cast<float>(SDL_GetPerformanceFrequency());
+    lastFrame_ = frameStart;
+    engine_.Frame(script_ ? kScriptFrame : dt);
+    window_->Present();
+    return true;
+}
 
-    int status = script ? script->exitStatus() : 0;
+int WindowLoop::Finish() {
+    int status = script_ ? script_->exitStatus() : 0;
     if (!command_.screenshot.empty()) {
         // The back buffer is undefined after a present: draw the last state once more, then read it.
-        window->BeginFrame();
-        renderer->Draw(engine_);
-        if (std::string problem = window->SavePng(command_.screenshot); !problem.empty()) {
+        window_->BeginFrame();
+        renderer_->Draw(engine_);
+        if (std::string problem = window_->SavePng(command_.screenshot); !problem.empty()) {
             std::cerr << "skyraid: cannot save the screenshot " << command_.screenshot << ": " << problem
                       << "\n";
             if (status == 0) status = 1;
         }
     }
     return status;
+}
+
+void WindowLoop::UpdateScreen() {
+    SDL_Rect area = window_->gameArea();
+    engine_.screen().width = area.w;
+    engine_.screen().height = area.h;
+    engine_.screen().pixelDensity = window_->pixelDensity();
+    engine_.screen().safeInsets = window_->SafeInsets();
+    renderer_->SetScreen(engine_.screen());
 }
 
 void WindowLoop::PressPause() {

@@ -2,9 +2,9 @@
 
 #include <sqlite3.h>
 
-#include <bit>
 #include <chrono>
 #include <cstdint>
+#include <cstring>
 #include <mutex>
 #include <stdexcept>
 #include <system_error>
@@ -13,6 +13,15 @@
 
 namespace sky {
 namespace {
+
+// std::bit_cast, which the web build's library lacks.
+template <typename To, typename From>
+To BitCast(const From& from) {
+    static_assert(sizeof(To) == sizeof(From));
+    To to;
+    std::memcpy(&to, &from, sizeof to);
+    return to;
+}
 
 namespace fs = std::filesystem;
 
@@ -108,7 +117,7 @@ std::string ColumnText(sqlite3_stmt* stmt, int column) {
 }
 
 float ColumnFloat(sqlite3_stmt* stmt, int column) {
-    return std::bit_cast<float>(static_cast<std::uint32_t>(sqlite3_column_int64(stmt, column)));
+    return BitCast<float>(static_cast<std::uint32_t>(sqlite3_column_int64(stmt, column)));
 }
 
 // Resets a kept statement and drops its bindings however the caller leaves.
@@ -311,7 +320,7 @@ void Preferences::SetFloat(std::string_view key, float value) {
     std::lock_guard lock(impl_->mutex);
     BindText(impl_->upsert, 1, key);
     sqlite3_bind_int(impl_->upsert, 2, ToCode(Type::Float));
-    sqlite3_bind_int64(impl_->upsert, 3, std::bit_cast<std::uint32_t>(value));
+    sqlite3_bind_int64(impl_->upsert, 3, BitCast<std::uint32_t>(value));
     impl_->Write(impl_->upsert, "write", key);
 }
 

@@ -45,32 +45,26 @@ std::shared_ptr<AsyncOperation> SceneManager::LoadSceneAsync(int buildIndex) {
                                          ? build_[static_cast<size_t>(buildIndex)].assets(engine_)
                                          : std::vector<std::string>{};
     AsyncOperation* raw = op.get();
-    Resources* resources = &engine_.resources();
     raw->lockstep_ = lockstep_;
     raw->total_ = files.size();
+#if SKY_THREADS
+    Resources* resources = &engine_.resources();
     op->worker_ = std::thread([raw, resources, files = std::move(files)] {
-        try {
-            for (const auto& file : files) {
-                if (raw->lockstep_) {
-                    std::unique_lock lock(raw->mutex_);
-                    raw->changed_.wait(lock, [raw] { return raw->read_ < raw->granted_; });
-                }
-                resources->Json(file);
-                std::lock_guard lock(raw->mutex_);
-                ++raw->read_;
-                raw->progress_.store(0.9f * static_cast<float>(raw->read_) / static_cast<float>(raw->total_ + 1));
-                raw->changed_.notify_all();
+        for (const auto& file : files) {
+            if (raw->lockstep_) {
+                std::unique_lock lock(raw->mutex_);
+                raw->changed_.wait(lock, [raw] { return raw->read_ < raw->granted_; });
             }
-        } catch (const std::exception& e) {
-            std::lock_guard lock(raw->mutex_);
-            raw->error_ = e.what();
+            if (!raw->ReadOne(*resources, file)) break;
         }
-        // Loading is complete: the progress parks at exactly 0.9 until activation is allowed.
-        std::lock_guard lock(raw->mutex_);
-        raw->progress_.store(0.9f);
-        raw->prepared_.store(true);
-        raw->changed_.notify_all();
+        raw->MarkPrepared();
     });
+#else
+    // No worker: the files are read on the main thread, a lockstep share per frame.
+    raw->lockstep_ = true;
+    raw->files_ = std::move(files);
+    if (raw->total_ == 0) raw->MarkPrepared();
+#endif
     loads_.push_back(op);
     return op;
 }
@@ -78,11 +72,19 @@ std::shared_ptr<AsyncOperation> SceneManager::LoadSceneAsync(int buildIndex) {
 void SceneManager::EndOfFrame() {
     for (auto& op : loads_) {
         if (!op->lockstep_ || op->prepared_.load()) continue;
+        size_t share = std::max<size_t>(1, (op->total_ + kLockstepFrames - 1) / kLockstepFrames);
+#if SKY_THREADS
         std::unique_lock lock(op->mutex_);
-        op->granted_ = std::min(op->total_, op->granted_ + std::max<size_t>(1, (op->total_ + kLockstepFrames - 1) / kLockstepFrames));
+        op->granted_ = std::min(op->total_, op->granted_ + share);
         op->changed_.notify_all();
         op->changed_.wait(lock, [&op] { return op->read_ >= op->granted_ || op->prepared_.load() || !op->error_.empty(); });
         if (op->read_ == op->total_) op->changed_.wait(lock, [&op] { return op->prepared_.load(); });
+#else
+        op->granted_ = std::min(op->total_, op->granted_ + share);
+        while (op->read_ < op->granted_ && op->ReadOne(engine_.resources(), op->files_[op->read_])) {
+        }
+        if (op->read_ == op->total_ || !op->error_.empty()) op->MarkPrepared();
+#endif
     }
     for (size_t i = 0; i < loads_.size(); ++i) {
         auto op = loads_[i];
@@ -100,6 +102,29 @@ void SceneManager::EndOfFrame() {
         pendingIndex_ = -1;
         Activate(index);
     }
+}
+
+bool AsyncOperation::ReadOne(Resources& resources, const std::string& file) {
+    try {
+        resources.Json(file);
+    } catch (const std::exception& e) {
+        std::lock_guard lock(mutex_);
+        error_ = e.what();
+        return false;
+    }
+    std::lock_guard lock(mutex_);
+    ++read_;
+    progress_.store(0.9f * static_cast<float>(read_) / static_cast<float>(total_ + 1));
+    changed_.notify_all();
+    return true;
+}
+
+void AsyncOperation::MarkPrepared() {
+    // Loading is complete: the progress parks at exactly 0.9 until activation is allowed.
+    std::lock_guard lock(mutex_);
+    progress_.store(0.9f);
+    prepared_.store(true);
+    changed_.notify_all();
 }
 
 void SceneManager::Activate(int buildIndex) {

@@ -16,6 +16,7 @@
 namespace sky {
 
 class Engine;
+class Resources;
 
 struct SceneDefinition {
     std::string name;
@@ -34,6 +35,9 @@ public:
 
 private:
     friend class SceneManager;
+    // Reads one file; false (with error_ set) when it could not be read.
+    bool ReadOne(Resources& resources, const std::string& file);
+    void MarkPrepared();
     std::atomic<float> progress_{0.0f};
     std::atomic<bool> done_{false};
     std::atomic<bool> prepared_{false};
@@ -46,6 +50,7 @@ private:
     std::mutex mutex_;
     std::condition_variable changed_;
     size_t granted_ = 0, read_ = 0, total_ = 0;
+    std::vector<std::string> files_;  // without threads: what EndOfFrame still has to read
 };
 
 class SceneManager {

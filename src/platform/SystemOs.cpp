@@ -1,18 +1,8 @@
 #include "platform/SystemOs.h"
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-
-#include <atomic>
-#include <cerrno>
-#include <cstring>
-#include <thread>
-
 #include "platform/Log.h"
+#include "platform/UrlLauncher.h"
 #include "platform/UrlPolicy.h"
-
-extern char** environ;
 
 namespace sky {
 namespace {
@@ -28,41 +18,6 @@ struct OsState {
 OsState& State() {
     static OsState state;
     return state;
-}
-
-std::atomic<int> gRunningOpeners{0};
-
-// A waiter per child, so no zombie is left and no other code's children are ever reaped by us.
-void ReapInBackground(pid_t pid) {
-    ++gRunningOpeners;
-    std::thread([pid] {
-        int status = 0;
-        while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-        }
-        --gRunningOpeners;
-    }).detach();
-}
-
-// The child gets no input, keeps stdout off the session's output, and inherits none of our other
-// descriptors (sockets, the preference database).
-bool Spawn(const std::string& program, const std::string& url) {
-    std::string arg0 = program;
-    std::string arg1 = url;
-    char* argv[] = {arg0.data(), arg1.data(), nullptr};
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addclosefrom_np(&actions, 3);
-    pid_t pid = 0;
-    int error = posix_spawnp(&pid, program.c_str(), &actions, nullptr, argv, environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (error != 0) {
-        Log::Line("OpenUrl: could not start " + program + ": " + std::strerror(error));
-        return false;
-    }
-    ReapInBackground(pid);
-    return true;
 }
 
 // The refused text may be huge or hold line breaks; the log gets a short, one-line rendering.
@@ -85,7 +40,7 @@ bool SystemOs::OpenUrl(std::string_view url) {
     OsState& state = State();
     state.openedUrls.emplace_back(url);
     if (state.headless) return true;
-    return Spawn(state.opener, std::string(url));
+    return url_launcher::Open(state.opener, std::string(url));
 }
 
 const std::vector<std::string>& SystemOs::OpenedUrls() {
@@ -104,7 +59,7 @@ void SystemOs::SetOpener(std::string program) {
     State().opener = std::move(program);
 }
 int SystemOs::RunningOpeners() {
-    return gRunningOpeners.load();
+    return url_launcher::Running();
 }
 void SystemOs::SetPackageName(std::string packageName) {
     State().packageName = std::move(packageName);

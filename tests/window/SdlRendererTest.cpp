@@ -202,6 +202,24 @@ TEST(SdlWindowLetterbox, LargestCentredPortraitArea) {
     }
 }
 
+TEST(SdlWindowLetterbox, TallWindowsFillUpToTheTallestShape) {
+    SdlWindow::Options o;
+    o.tallestW = 9;
+    o.tallestH = 22;
+    struct Case {
+        int w, h;
+        SDL_Rect area;
+    };
+    // 9:16 exactly, wider (side bars), 19.5:9 and 20:9 phones (whole screen), taller than 9:22 (bars).
+    for (Case c : {Case{540, 960, {0, 0, 540, 960}}, Case{1080, 960, {270, 0, 540, 960}},
+                   Case{1080, 2340, {0, 0, 1080, 2340}}, Case{720, 1600, {0, 0, 720, 1600}},
+                   Case{900, 2400, {0, 100, 900, 2200}}}) {
+        SDL_Rect r = SdlWindow::FitArea(c.w, c.h, o);
+        EXPECT_EQ((std::vector<int>{r.x, r.y, r.w, r.h}), (std::vector<int>{c.area.x, c.area.y, c.area.w, c.area.h}))
+            << c.w << "x" << c.h;
+    }
+}
+
 TEST(SpriteSizes, BucketsCoverTheAskedScaleWithLittleWaste) {
     for (float k : {0.1f, 0.5f, 0.9f, 1.0f, 1.1f, 2.0f, 3.3f}) {
         float b = SpriteCache::Bucket(k);

@@ -43,6 +43,13 @@ nlohmann::json KeyValueDocument::ToJson(const KeyValues& values) {
 std::optional<std::string> KeyValueDocument::Download(const std::string& url, const WebLimits& limits,
                                                       const std::atomic<bool>& stop, std::string& error) {
     auto request = WebRequest::Text(url, limits);
+#if !SKY_THREADS
+    // Nothing can wait here without threads: only reads that finish at once (asset:) are served.
+    if (!request->IsDone()) {
+        error = "network reads cannot wait in a build without threads";
+        return std::nullopt;
+    }
+#endif
     while (!request->IsDone()) {
         if (stop.load()) {
             error = "stopped";

@@ -57,11 +57,16 @@ RemoteConfig::~RemoteConfig() {
 }
 
 void RemoteConfig::Spawn(std::function<void()> work) {
+#if SKY_THREADS
     std::lock_guard lock(tasksMutex_);
     if (stop_) return;
     tasks_.emplace_back([this, work = std::move(work)] {
         if (!stop_) work();
     });
+#else
+    // Without threads the task runs in the call; downloads it makes do not wait (KeyValueDocument).
+    if (!stop_) work();
+#endif
 }
 
 void RemoteConfig::CheckAndFixDependenciesAsync(std::function<void(DependencyStatus)> continuation) {

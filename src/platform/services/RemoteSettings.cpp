@@ -25,11 +25,16 @@ RemoteSettings::~RemoteSettings() {
 
 void RemoteSettings::StartRefresh() {
     if (refreshing_.exchange(true)) return;
+#if SKY_THREADS
     if (worker_.joinable()) worker_.join();
     worker_ = std::thread([this] {
         Refresh();
         refreshing_ = false;
     });
+#else
+    Refresh();
+    refreshing_ = false;
+#endif
 }
 
 void RemoteSettings::Refresh() {

@@ -1,0 +1,85 @@
+// The browser's entry point. The page (web/index.js) starts it with the command line once the packed
+// files are in and the data folder is loaded from IndexedDB; the game then runs one frame per browser
+// animation frame. Setting the browser's loop unwinds main's stack, so everything the frames use is
+// on the heap and lives until the page goes.
+
+#include <emscripten.h>
+
+#include <iostream>
+#include <memory>
+
+#include "app/App.h"
+#include "app/CommandLine.h"
+#include "app/WindowLoop.h"
+#include "platform/ContentError.h"
+#include "platform/Engine.h"
+#include "platform/Scene.h"
+#include "platform/web/PersistentStorage.h"
+
+namespace {
+
+struct WebSession {
+    sky::CommandLine command;
+    std::unique_ptr<sky::Engine> engine;
+    std::unique_ptr<sky::WindowLoop> loop;
+    std::string shownScene;
+};
+
+// clang-format off
+// Tells the page what the player sees: the first drawn frame, then each scene as it is shown (the page
+// drops its loading screen; the measurements time them).
+EM_JS(void, sky_scene_shown, (const char* scene, int firstFrame), {
+    if (firstFrame && Module.onFirstFrame) Module.onFirstFrame();
+    if (Module.onSceneShown) Module.onSceneShown(UTF8ToString(scene), performance.now());
+});
+
+// Tells the page that the game stopped, with the exit status and the reason for it.
+EM_JS(void, sky_game_stopped, (int status, const char* reason), {
+    if (Module.onGameStopped) Module.onGameStopped(status, UTF8ToString(reason));
+});
+// clang-format on
+
+void Stop(WebSession& session, int status, const std::string& reason) {
+    emscripten_cancel_main_loop();
+    sky::PersistentStorage::Flush();
+    sky_game_stopped(status, reason.c_str());
+}
+
+void Frame(void* arg) {
+    auto& session = *static_cast<WebSession*>(arg);
+    try {
+        bool running = session.loop->Step();
+        sky::PersistentStorage::Flush();
+        if (const std::string& scene = session.engine->scene().name(); scene != session.shownScene) {
+            sky_scene_shown(scene.c_str(), session.shownScene.empty());
+            session.shownScene = scene;
+        }
+        if (!running) Stop(session, session.loop->Finish(), "the session ended");
+    } catch (const sky::ContentError& e) {
+        std::cerr << "skyraid: bad content: " << e.what() << "\n";
+        Stop(session, 1, std::string("bad content: ") + e.what());
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    auto* session = new WebSession;
+    std::optional<int> exitCode;
+    session->command = sky::CommandLine::Parse(argc, argv, exitCode);
+    if (exitCode) return *exitCode;
+    int status = 0;
+    session->engine = sky::App::Prepare(session->command, argv[0], status);
+    if (!session->engine) {
+        sky_game_stopped(status, "the game could not start: see the console");
+        return status;
+    }
+    session->loop = std::make_unique<sky::WindowLoop>(*session->engine, session->command);
+    if (std::optional<int> failed = session->loop->Start()) {
+        sky_game_stopped(*failed, "the game could not open its window: see the console");
+        return *failed;
+    }
+    // 0 frames per second: follow the browser's animation frames (the display's rate).
+    emscripten_set_main_loop_arg(Frame, session, 0, 1);
+    return 0;
+}
