@@ -21,7 +21,7 @@ foreach(font ${SKY_WEB_FONTS})
   list(APPEND packed "SHELL:--preload-file ${font}@${font}")
 endforeach()
 target_link_options(skyraid-web PRIVATE ${SKY_WEB_LINK} ${packed} -lidbfs.js -sENVIRONMENT=web
-  "-sEXPORTED_RUNTIME_METHODS=callMain,FS,addRunDependency,removeRunDependency" -sINVOKE_RUN=0 -sEXIT_RUNTIME=0)
+  "-sEXPORTED_RUNTIME_METHODS=callMain,FS,addRunDependency,removeRunDependency,UTF8ToString" -sINVOKE_RUN=0 -sEXIT_RUNTIME=0)
 set_target_properties(skyraid-web PROPERTIES OUTPUT_NAME skyraid SUFFIX ".js"
   RUNTIME_OUTPUT_DIRECTORY "${SKY_WEB_SITE}")
 # The page itself, copied next to the game on every build.

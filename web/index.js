@@ -145,6 +145,19 @@ function saveNow(module) {
     }
 }
 
+// Options for demonstrations and measurements, from the address (e.g. ?autoplay&start-level=10):
+// only these, each mapped to the game's own command-line option.
+function pageOptions() {
+    const allowed = { autoplay: false, invulnerable: false, 'start-level': true, seed: true, platform: true };
+    const options = [];
+    for (const [name, value] of new URLSearchParams(location.search)) {
+        if (!(name in allowed)) continue;
+        options.push(`--${name}`);
+        if (allowed[name]) options.push(value);
+    }
+    return options;
+}
+
 function blockPageGestures() {
     const stop = (event) => event.preventDefault();
     for (const name of ['touchmove', 'gesturestart', 'gesturechange', 'dblclick', 'contextmenu', 'selectstart']) {
@@ -170,12 +183,18 @@ function start(wasm, data) {
         getPreloadedPackage: () => data.buffer,
         onRuntimeInitialized() {
             const size = `${Math.max(1, innerWidth)}x${Math.max(1, innerHeight)}`;
-            module.callMain(['--assets', '/assets', '--data-dir', '/data', '--window', size]);
+            module.callMain(['--assets', '/assets', '--data-dir', '/data', '--window', size, ...pageOptions()]);
         },
         onFirstFrame() {
             ui.screen.classList.remove('shown');
             ui.canvas.focus();
         },
+        // What the tests and measurements wait on: the scenes shown (with their times) and the copies
+        // of the saved progress that completed.
+        shownScenes: {},
+        savedCopies: 0,
+        onSceneShown(scene, at) { module.shownScenes[scene] = at; },
+        onStorageSaved() { module.savedCopies += 1; },
         onStorageError: storageProblem,
         onGameStopped(status, reason) {
             fail(status === 0 ? 'Thanks for playing.' : `The game stopped: ${reason}`, status !== 0);

@@ -156,9 +156,13 @@ std::string ScriptSession::Pref(const std::vector<std::string>& w) {
 }
 
 void ScriptSession::Dump() {
-    nlohmann::json snap = engine_.Snapshot();
+    out_ << StateOf(engine_).dump() << std::endl;
+}
+
+nlohmann::json ScriptSession::StateOf(Engine& engine) {
+    nlohmann::json snap = engine.Snapshot();
     nlohmann::json prefs = nlohmann::json::object();
-    for (const auto& e : engine_.prefs().All()) {
+    for (const auto& e : engine.prefs().All()) {
         switch (e.type) {
             case Preferences::Type::Int: prefs[e.key] = e.intValue; break;
             case Preferences::Type::Float: prefs[e.key] = e.floatValue; break;
@@ -166,7 +170,7 @@ void ScriptSession::Dump() {
         }
     }
     snap["prefs"] = prefs;
-    out_ << snap.dump() << std::endl;
+    return snap;
 }
 
 }  // namespace sky

@@ -10,6 +10,7 @@
 #include <functional>
 #include <istream>
 #include <map>
+#include <nlohmann/json.hpp>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -30,6 +31,9 @@ public:
     /// Runs commands until the next frame is due. Running: run one frame, then call again.
     Status BeforeFrame();
     int exitStatus() const { return status_ == Status::Failed ? 2 : 0; }
+
+    /// What `dump` prints: the engine's snapshot with every stored preference under "prefs".
+    static nlohmann::json StateOf(Engine& engine);
 
 private:
     std::string Execute(const std::vector<std::string>& words);

@@ -10,6 +10,7 @@
 
 #include "app/App.h"
 #include "app/CommandLine.h"
+#include "app/ScriptSession.h"
 #include "app/WindowLoop.h"
 #include "platform/ContentError.h"
 #include "platform/Engine.h"
@@ -61,10 +62,20 @@ void Frame(void* arg) {
     }
 }
 
+WebSession* gSession = nullptr;  // for the page's state query
+
 }  // namespace
 
+/// The game's state as `dump` prints it (one JSON object), for the page's tests and measurements; "{}"
+/// before the game runs.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* sky_state() {
+    static std::string text;
+    text = gSession && gSession->engine ? sky::ScriptSession::StateOf(*gSession->engine).dump() : "{}";
+    return text.c_str();
+}
+
 int main(int argc, char** argv) {
-    auto* session = new WebSession;
+    auto* session = gSession = new WebSession;
     std::optional<int> exitCode;
     session->command = sky::CommandLine::Parse(argc, argv, exitCode);
     if (exitCode) return *exitCode;

@@ -20,6 +20,7 @@ SdlWindow::SdlWindow(const Options& options) : options_(options) {
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+#ifndef __EMSCRIPTEN__  // the page's canvas is always there
     auto unset = [](const char* name) {
         const char* v = SDL_getenv(name);
         return !v || !*v;
@@ -29,6 +30,7 @@ SdlWindow::SdlWindow(const Options& options) : options_(options) {
         // Neither X11 nor Wayland can be reached; asking SDL would only add the libraries' own noise.
         throw PlatformError("cannot open a window: no window system (set DISPLAY or WAYLAND_DISPLAY)");
     }
+#endif
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         throw PlatformError(std::string("cannot open a window: ") + SDL_GetError());
     }

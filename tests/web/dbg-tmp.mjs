@@ -1,0 +1,12 @@
+import { openBrowser, serveSite } from '/work/wt/web/tests/web/harness.mjs';
+const site = await serveSite();
+const browser = await openBrowser();
+const page = await browser.newPage();
+await page.setViewport({ width: 390, height: 844, deviceScaleFactor: 2, isMobile: true, hasTouch: true });
+page.on('console', (m) => console.log('console:', m.text().slice(0, 300)));
+page.on('pageerror', (e) => console.log('pageerror:', e.message));
+await page.goto(site.url + (process.argv[2] || ''), { waitUntil: 'load' });
+await new Promise((r) => setTimeout(r, 6000));
+console.log(await page.evaluate(() => JSON.stringify({ scenes: window.Module && Module.shownScenes, status: document.getElementById('status').textContent })));
+await page.screenshot({ path: '/tmp/shot1.png' });
+await browser.close(); site.close();
