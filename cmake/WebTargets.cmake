@@ -34,3 +34,12 @@ target_compile_options(skyraid PRIVATE ${SKY_WARNINGS})
 target_link_libraries(skyraid PRIVATE sky_game)
 target_link_options(skyraid PRIVATE ${SKY_WEB_LINK} -sNODERAWFS=1 -sEXIT_RUNTIME=1 -sENVIRONMENT=node)
 set_target_properties(skyraid PROPERTIES SUFFIX ".js" RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/node")
+
+# The fetch transport's test program: tests/web/fetch.test.mjs runs it under node against a server of
+# its own.
+add_executable(fetch_probe tests/web/probe/FetchProbe.cpp)
+target_compile_options(fetch_probe PRIVATE ${SKY_WARNINGS})
+target_link_libraries(fetch_probe PRIVATE sky_platform)
+target_link_options(fetch_probe PRIVATE -sALLOW_MEMORY_GROWTH=1 -sENVIRONMENT=node -sEXIT_RUNTIME=1
+  "SHELL:--pre-js ${CMAKE_SOURCE_DIR}/tests/web/probe/wasm-from-file.pre.js")
+set_target_properties(fetch_probe PROPERTIES SUFFIX ".js" RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/node")

@@ -5,12 +5,15 @@
 //   screen W H | pref KEY int|float|string VALUE | dump | quit       (# comments, blank lines)
 //
 // A bad line prints "script:LINE: what is wrong" to standard error and ends the session with status 2.
+// Each `pref` write prints "durable KEY" once the store has it for good (between frames, and at the
+// end of the script, which waits for the store).
 // Extra commands can be added by the game (e.g. ads) through AddCommand.
 
+#include <cstdint>
+#include <deque>
 #include <functional>
 #include <istream>
 #include <map>
-#include <nlohmann/json.hpp>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -32,14 +35,16 @@ public:
     Status BeforeFrame();
     int exitStatus() const { return status_ == Status::Failed ? 2 : 0; }
 
-    /// What `dump` prints: the engine's snapshot with every stored preference under "prefs".
-    static nlohmann::json StateOf(Engine& engine);
+    /// What `dump` prints: the engine's snapshot with every stored preference under "prefs", as one
+    /// line of JSON.
+    static std::string StateText(Engine& engine);
 
 private:
     std::string Execute(const std::vector<std::string>& words);
     std::string Call(const std::string& operation);
     std::string Pref(const std::vector<std::string>& words);
     void Dump();
+    void ReportDurable();
 
     Engine& engine_;
     std::istream& in_;
@@ -50,6 +55,7 @@ private:
     bool framesRun_ = false;
     Status status_ = Status::Running;
     std::map<std::string, Command> commands_;
+    std::deque<std::pair<std::uint64_t, std::string>> unstored_;  // `pref` writes not yet durable, in order
 };
 
 }  // namespace sky

@@ -70,7 +70,7 @@ WebSession* gSession = nullptr;  // for the page's state query
 /// before the game runs.
 extern "C" EMSCRIPTEN_KEEPALIVE const char* sky_state() {
     static std::string text;
-    text = gSession && gSession->engine ? sky::ScriptSession::StateOf(*gSession->engine).dump() : "{}";
+    text = gSession && gSession->engine ? sky::ScriptSession::StateText(*gSession->engine) : "{}";
     return text.c_str();
 }
 

@@ -1,5 +1,7 @@
 #include "platform/SystemOs.h"
 
+#include <vector>
+
 #include "platform/Log.h"
 #include "platform/UrlLauncher.h"
 #include "platform/UrlPolicy.h"

@@ -1,53 +1,22 @@
 #include "platform/WebRequest.h"
 
-#include <fstream>
 #include <mutex>
 
 #include "platform/UrlPolicy.h"
-#include "platform/WebJob.h"
+#include "platform/WebTransfer.h"
+#include "platform/WebTransport.h"
 
 namespace sky {
-
-namespace web_job {
-
-std::string CapError(std::size_t maxBytes) {
-    return "download larger than " + std::to_string(maxBytes) + " bytes";
-}
-
-std::string ReadAsset(const WebRequest::Job& job, Bytes& out) {
-    auto resolved = UrlPolicy::ResolveAsset(job.assetRoot,
-                                            std::string_view(job.url).substr(UrlPolicy::kAssetScheme.size()));
-    if (!resolved.error.empty()) return resolved.error;
-    std::error_code error;
-    if (!std::filesystem::is_regular_file(resolved.path, error)) return "asset not found";
-    std::ifstream in(resolved.path, std::ios::binary);
-    constexpr std::size_t kChunk = 64 * 1024;
-    while (in) {
-        std::size_t at = out.size();
-        out.resize(at + kChunk);
-        in.read(reinterpret_cast<char*>(out.data() + at), static_cast<std::streamsize>(kChunk));
-        out.resize(at + static_cast<std::size_t>(in.gcount()));
-        if (out.size() > job.limits.maxBytes) return CapError(job.limits.maxBytes);
-    }
-    if (in.bad()) return "asset could not be read";
-    return {};
-}
-
-void Finish(WebRequest::Job& job, Bytes bytes, std::string error) {
-    if (error.empty() && job.kind == WebRequest::Kind::Image) {
-        ImageDecodeResult decoded = ImageDecoder::Decode(bytes, job.limits.image);
-        error = std::move(decoded.error);
-        if (error.empty()) job.image = std::make_shared<const RgbImage>(std::move(decoded.image));
-    } else if (error.empty()) {
-        job.text.assign(bytes.begin(), bytes.end());
-    }
-    job.error = std::move(error);
-    job.done.store(true, std::memory_order_release);
-}
-
-}  // namespace web_job
-
 namespace {
+
+// Made on first use, destroyed at static destruction (which cancels what is in flight).
+std::unique_ptr<WebTransport>& TransportSlot() {
+    static std::unique_ptr<WebTransport> transport = WebTransport::MakeDefault();
+    return transport;
+}
+WebTransport& Transport() {
+    return *TransportSlot();
+}
 
 std::mutex& AssetRootMutex() {
     static std::mutex mutex;
@@ -58,7 +27,7 @@ std::filesystem::path& AssetRootPath() {
     return root;
 }
 
-// curl reads 0 as "no limit"; a setting left at 0 must not open a request up to hanging forever.
+// A value left at 0 must not open a request up to hanging forever.
 WebLimits WithoutZeroTimeouts(WebLimits limits) {
     const WebLimits defaults;
     auto fix = [](int& value, int fallback) { value = value > 0 ? value : fallback; };
@@ -83,13 +52,19 @@ std::shared_ptr<WebRequest> WebRequest::Image(std::string url, const WebLimits& 
 }
 
 std::shared_ptr<WebRequest> WebRequest::Start(Kind kind, std::string url, const WebLimits& limits) {
-    auto job = std::make_shared<Job>();
-    job->kind = kind;
-    job->url = std::move(url);
-    job->limits = WithoutZeroTimeouts(limits);
-    job->assetRoot = AssetRoot();
-    web_transport::Submit(job);
-    return std::shared_ptr<WebRequest>(new WebRequest(std::move(job)));
+    auto transfer =
+        std::make_shared<WebTransfer>(kind, std::move(url), WithoutZeroTimeouts(limits), AssetRoot());
+    if (!transfer->IsAsset() && !UrlPolicy::IsWebUrl(transfer->url())) {
+        transfer->Finish(0, "only http, https and asset: URLs can be downloaded");
+    } else {
+        Transport().Start(transfer);
+    }
+    return std::shared_ptr<WebRequest>(new WebRequest(std::move(transfer)));
+}
+
+std::unique_ptr<WebTransport> WebRequest::UseTransport(std::unique_ptr<WebTransport> transport) {
+    std::swap(TransportSlot(), transport);
+    return transport;
 }
 
 void WebRequest::SetAssetRoot(std::filesystem::path root) {
@@ -102,40 +77,41 @@ std::filesystem::path WebRequest::AssetRoot() {
     return AssetRootPath();
 }
 
-WebRequest::WebRequest(std::shared_ptr<Job> job) : job_(std::move(job)) {}
+WebRequest::WebRequest(std::shared_ptr<WebTransfer> transfer) : transfer_(std::move(transfer)) {}
 
 WebRequest::~WebRequest() {
-    job_->cancelled.store(true, std::memory_order_relaxed);
-    if (!job_->done.load(std::memory_order_acquire)) web_transport::Cancel(*job_);
+    if (transfer_->IsDone()) return;
+    transfer_->Cancel();
+    Transport().Poll();  // a polled transport lets go of the connection now, not at some later poll
 }
 
 bool WebRequest::IsDone() const {
-    if (!job_->done.load(std::memory_order_acquire)) web_transport::Poll(*job_);
-    return job_->done.load(std::memory_order_acquire);
+    if (!transfer_->IsDone()) Transport().Poll();
+    return transfer_->IsDone();
 }
 bool WebRequest::Failed() const {
-    return IsDone() && !job_->error.empty();
+    return IsDone() && !transfer_->error().empty();
 }
 const std::string& WebRequest::Error() const {
-    return IsDone() ? job_->error : kNoText;
+    return IsDone() ? transfer_->error() : kNoText;
 }
 const std::string& WebRequest::Text() const {
-    return IsDone() ? job_->text : kNoText;
+    return IsDone() ? transfer_->text() : kNoText;
 }
 const RgbImage& WebRequest::Image() const {
-    return IsDone() && job_->image ? *job_->image : kNoImage;
+    return IsDone() && transfer_->image() ? *transfer_->image() : kNoImage;
 }
 std::shared_ptr<const RgbImage> WebRequest::SharedImage() const {
-    return IsDone() ? job_->image : nullptr;
+    return IsDone() ? transfer_->image() : nullptr;
 }
 long WebRequest::HttpStatus() const {
-    return IsDone() ? job_->status : 0;
+    return IsDone() ? transfer_->status() : 0;
 }
 const std::string& WebRequest::Url() const {
-    return job_->url;
+    return transfer_->url();
 }
 WebRequest::Kind WebRequest::GetKind() const {
-    return job_->kind;
+    return transfer_->kind();
 }
 
 }  // namespace sky

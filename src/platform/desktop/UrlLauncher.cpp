@@ -1,38 +1,68 @@
+#include "platform/UrlLauncher.h"
+
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
 
-#include <atomic>
 #include <cerrno>
 #include <cstring>
+#include <vector>
+#if SKY_THREADS
+#include <atomic>
 #include <thread>
+#endif
 
 #include "platform/Log.h"
-#include "platform/UrlLauncher.h"
 
 extern char** environ;
 
 namespace sky::url_launcher {
 namespace {
 
+// Only our own openers are ever reaped: waiting on any child (-1) could take another part's.
+bool Reaped(pid_t pid, int options) {
+    int status = 0;
+    pid_t result = 0;
+    while ((result = waitpid(pid, &status, options)) < 0 && errno == EINTR) {
+    }
+    return result != 0;  // ended, or not ours to wait for any more
+}
+
+#if SKY_THREADS
 std::atomic<int> gRunningOpeners{0};
 
-// A waiter per child, so no zombie is left and no other code's children are ever reaped by us.
-void ReapInBackground(pid_t pid) {
+// A waiter per child, so no zombie is left.
+void Track(pid_t pid) {
     ++gRunningOpeners;
     std::thread([pid] {
-        int status = 0;
-        while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-        }
+        Reaped(pid, 0);
         --gRunningOpeners;
     }).detach();
 }
+
+int Count() {
+    return gRunningOpeners.load();
+}
+#else
+std::vector<pid_t> gOpeners;
+
+// Without threads the openers are reaped whenever they are counted or another one starts.
+void Track(pid_t pid) {
+    gOpeners.push_back(pid);
+}
+
+int Count() {
+    std::erase_if(gOpeners, [](pid_t pid) { return Reaped(pid, WNOHANG); });
+    return static_cast<int>(gOpeners.size());
+}
+#endif
 
 }  // namespace
 
 // The child gets no input, keeps stdout off the session's output, and inherits none of our other
 // descriptors (sockets, the preference database).
 bool Open(const std::string& program, const std::string& url) {
+    Count();  // reaps what has ended
     std::string arg0 = program;
     std::string arg1 = url;
     char* argv[] = {arg0.data(), arg1.data(), nullptr};
@@ -48,12 +78,12 @@ bool Open(const std::string& program, const std::string& url) {
         Log::Line("OpenUrl: could not start " + program + ": " + std::strerror(error));
         return false;
     }
-    ReapInBackground(pid);
+    Track(pid);
     return true;
 }
 
 int Running() {
-    return gRunningOpeners.load();
+    return Count();
 }
 
 }  // namespace sky::url_launcher

@@ -3,12 +3,12 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
-#include <locale>
 #include <cmath>
 #include <fstream>
 #include <regex>
 #include <sstream>
 
+#include "platform/FloatText.h"
 #include "platform/Log.h"
 
 namespace sky {
@@ -16,13 +16,12 @@ namespace {
 constexpr int kMaxTexturePixels = 4096;     // a side; more would only waste memory
 constexpr std::uint64_t kKeepFrames = 600;  // textures not drawn for ~10 s are freed
 
-// Not std::from_chars: the web build's library has no floating-point overloads.
 float ParseNumber(const std::string& text) {
-    std::istringstream in(text);
-    in.imbue(std::locale::classic());
     float v = 0;
-    in >> v;
-    return in.fail() ? 0.0f : v;
+    const char* begin = text.data();
+    while (*begin == ' ') ++begin;
+    ReadFloat(begin, text.data() + text.size(), v);
+    return v;
 }
 
 std::string Attribute(const std::string& tag, const std::string& name) {

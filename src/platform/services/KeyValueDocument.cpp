@@ -4,12 +4,10 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <chrono>
 #include <cstring>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
-#include <thread>
 
 namespace sky {
 
@@ -40,28 +38,12 @@ nlohmann::json KeyValueDocument::ToJson(const KeyValues& values) {
     return out;
 }
 
-std::optional<std::string> KeyValueDocument::Download(const std::string& url, const WebLimits& limits,
-                                                      const std::atomic<bool>& stop, std::string& error) {
-    auto request = WebRequest::Text(url, limits);
-#if !SKY_THREADS
-    // Nothing can wait here without threads: only reads that finish at once (asset:) are served.
-    if (!request->IsDone()) {
-        error = "network reads cannot wait in a build without threads";
+std::optional<KeyValues> KeyValueDocument::FromDownload(const WebRequest& done, std::string& error) {
+    if (done.Failed()) {
+        error = done.Error();
         return std::nullopt;
     }
-#endif
-    while (!request->IsDone()) {
-        if (stop.load()) {
-            error = "stopped";
-            return std::nullopt;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    if (request->Failed()) {
-        error = request->Error();
-        return std::nullopt;
-    }
-    return request->Text();
+    return Parse(done.Text(), error);
 }
 
 std::optional<nlohmann::json> KeyValueDocument::ReadFile(const std::filesystem::path& file,
