@@ -50,9 +50,12 @@ void Start(const std::string& base) {
 void Report() {
     for (const Probe& p : gProbes) {
         const sky::RgbImage& image = p.request->Image();
-        nlohmann::json line = {{"name", p.name},          {"failed", p.request->Failed()},
-                               {"error", p.request->Error()}, {"status", p.request->HttpStatus()},
-                               {"text", p.request->Text()}, {"width", image.width},
+        nlohmann::json line = {{"name", p.name},
+                               {"failed", p.request->Failed()},
+                               {"error", p.request->Error()},
+                               {"status", p.request->HttpStatus()},
+                               {"text", p.request->Text()},
+                               {"width", image.width},
                                {"height", image.height}};
         std::cout << line.dump() << std::endl;
     }
