@@ -15,6 +15,7 @@ export const siteDir = process.env.SKY_WEB_SITE || join(root, 'build-web');
 export function serveSite() {
     const server = spawn(process.execPath, [join(root, 'scripts/web-server.mjs'), '--root', siteDir, '--port', '0'],
                          { stdio: ['ignore', 'pipe', 'inherit'] });
+    process.on('exit', () => server.kill());  // never outlive the tests, however they end
     return new Promise((resolveSite, reject) => {
         server.on('error', reject);
         server.on('exit', (code) => reject(new Error(`the web server stopped (${code})`)));
