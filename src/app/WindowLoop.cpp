@@ -6,7 +6,9 @@
 #include <filesystem>
 #include <iostream>
 #include <nlohmann/json.hpp>
+#if SKY_THREADS
 #include <thread>
+#endif
 #include <vector>
 
 #include "app/PauseControl.h"
@@ -34,10 +36,15 @@ SdlWindow::Options WindowOptions(Engine& engine, const CommandLine& c) {
     o.width = c.windowWidth;
     o.height = c.windowHeight;
     o.title = s.value("title", o.title);
-    if (s.contains("aspect") && s["aspect"].is_array() && s["aspect"].size() == 2) {
-        o.aspectW = std::max(1, s["aspect"][0].get<int>());
-        o.aspectH = std::max(1, s["aspect"][1].get<int>());
-    }
+    auto shape = [&s](const char* key, int& w, int& h) {
+        if (!s.contains(key) || !s[key].is_array() || s[key].size() != 2) return;
+        w = std::max(1, s[key][0].get<int>());
+        h = std::max(1, s[key][1].get<int>());
+    };
+    shape("aspect", o.aspectW, o.aspectH);
+    o.tallestW = o.aspectW;
+    o.tallestH = o.aspectH;
+    shape("tallestAspect", o.tallestW, o.tallestH);
     o.stickDeadZone =
         engine.resources().Json("settings/controls.json").value("stickDeadZone", o.stickDeadZone);
     return o;
@@ -62,8 +69,11 @@ double Milliseconds(Clock::duration d) {
 }  // namespace
 
 // Every sprite is rasterized on a worker while the loading screen shows, so play never waits on one.
+// Without threads (the browser) each sprite is rasterized when it is first drawn.
 struct WindowLoop::Preparation {
+#if SKY_THREADS
     std::jthread worker;
+#endif
 };
 
 WindowLoop::WindowLoop(Engine& engine, const CommandLine& command, Drivers drivers)
@@ -120,8 +130,10 @@ void WindowLoop::Begin() {
         sprites.push_back(fs::path(file).stem().string());
     }
     prepare_ = std::make_unique<Preparation>();
+#if SKY_THREADS
     prepare_->worker =
         std::jthread([renderer = renderer_.get(), sprites] { renderer->PrepareSprites(sprites); });
+#endif
     if (std::string music = Settings(engine_).value("music", ""); !music.empty())
         engine_.audio().PlayMusic(music);
     lastFrame_ = lastPresent_ = Clock::now();
@@ -163,6 +175,7 @@ void WindowLoop::UpdateScreen() {
         engine_.screen().width = area.w;
         engine_.screen().height = area.h;
         engine_.screen().pixelDensity = window_->pixelDensity();
+        engine_.screen().safeInsets = window_->SafeInsets();
         if (drivers_.recorder) drivers_.recorder->NoteScreen(engine_.screen());
     }
     renderer_->SetScreen(engine_.screen());

@@ -28,7 +28,7 @@ Engine::Engine(Options options)
       resources_(std::make_unique<Resources>(options_.assetsDir)),
       registry_(std::make_unique<ComponentRegistry>()),
       physics_(std::make_unique<Physics2D>(*this)),
-      tweens_(std::make_unique<TweenManager>(*this)),
+      tweens_(std::make_unique<TweenManager>()),
       pool_(std::make_unique<ObjectPool>(*this)),
       scene_(std::make_unique<Scene>(*this, "", -1)),
       persistent_(std::make_unique<Scene>(*this, "DontDestroyOnLoad", -1)),

@@ -12,7 +12,7 @@
 // resumed by the engine in the routine phase of the frame. It belongs to its component: deactivating
 // the component's object or destroying it ends the routine (its frame is destroyed, locals included).
 
-#include <coroutine>
+#include "platform/Coroutine.h"
 #include <cstdint>
 #include <exception>
 #include <functional>

@@ -3,12 +3,12 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
-#include <charconv>
 #include <cmath>
 #include <fstream>
 #include <regex>
 #include <sstream>
 
+#include "platform/FloatText.h"
 #include "platform/Log.h"
 
 namespace sky {
@@ -20,7 +20,7 @@ float ParseNumber(const std::string& text) {
     float v = 0;
     const char* begin = text.data();
     while (*begin == ' ') ++begin;
-    std::from_chars(begin, text.data() + text.size(), v);
+    ReadFloat(begin, text.data() + text.size(), v);
     return v;
 }
 
