@@ -8,7 +8,6 @@
 #include <iostream>
 #include <memory>
 #include <nlohmann/json.hpp>
-#include <thread>
 #include <vector>
 
 #include "app/ScriptSession.h"
@@ -50,6 +49,15 @@ RendererLooks Looks(Engine& engine) {
     l.sliderFill = looks.value("sliderFill", "");
     l.sliderKnob = looks.value("sliderKnob", "");
     return l;
+}
+
+SpriteCache::Budget SpriteBudget(Engine& engine) {
+    const nlohmann::json sprites =
+        engine.resources().Json("settings/window.json").value("sprites", nlohmann::json::object());
+    SpriteCache::Budget b;
+    b.upload = sprites.value("uploadMsPerFrame", b.upload * 1000) / 1000;
+    b.prepare = sprites.value("prepareMsPerFrame", b.prepare * 1000) / 1000;
+    return b;
 }
 
 void UpdateScreen(Engine& engine, const SdlWindow& window, SdlRenderer& renderer) {
@@ -98,8 +106,10 @@ int WindowLoop::Run() {
         return 1;
     }
     try {
-        renderer = std::make_unique<SdlRenderer>(window->renderer(), engine_.resources().root() / "sprites");
+        renderer = std::make_unique<SdlRenderer>(window->renderer(), engine_.resources().root() / "sprites",
+                                                 SpriteCache::Mode::Worker);
         renderer->SetLooks(Looks(engine_));
+        renderer->sprites().SetBudget(SpriteBudget(engine_));
     } catch (const PlatformError& e) {
         std::cerr << "skyraid: " << e.what() << "\n";
         return 1;
@@ -118,12 +128,12 @@ int WindowLoop::Run() {
     if (audio) engine_.SetAudio(audio.get());
     UpdateScreen(engine_, *window, *renderer);
 
-    // Every sprite is rasterized on a worker while the loading screen shows, so play never waits on one.
+    // Every sprite is prepared while the loading screen shows (it waits for them), so play never waits.
     std::vector<std::string> sprites;
     for (const std::string& file : engine_.resources().List("sprites", ".svg")) {
         sprites.push_back(fs::path(file).stem().string());
     }
-    std::jthread prepare([&renderer, sprites] { renderer->PrepareSprites(sprites); });
+    renderer->PrepareSprites(sprites);
     engine_.scenes().Activate(command_.scene.empty() ? 0 : engine_.scenes().BuildIndexOf(command_.scene));
     if (std::string music = settings.value("music", ""); !music.empty()) engine_.audio().PlayMusic(music);
 

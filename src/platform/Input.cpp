@@ -8,10 +8,10 @@ void Input::BeginFrame() {
     pressed_ = released_ = false;
     if (!queue_.empty()) idleSeconds_ = 0;
     // One press and one release at most per frame, so a quick tap is still seen as held for a frame.
-    while (!queue_.empty()) {
-        Event e = queue_.front();
+    size_t used = 0;
+    for (; used < queue_.size(); ++used) {
+        const Event e = queue_[used];
         if ((e.kind == EventKind::Up && pressed_) || (e.kind == EventKind::Down && released_)) break;
-        queue_.pop_front();
         switch (e.kind) {
             case EventKind::Down:
                 position_ = e.position;
@@ -27,6 +27,8 @@ void Input::BeginFrame() {
                 break;
         }
     }
+    // Erasing from a vector keeps its storage, so steady input allocates nothing.
+    queue_.erase(queue_.begin(), queue_.begin() + static_cast<std::ptrdiff_t>(used));
 }
 
 }  // namespace sky

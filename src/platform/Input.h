@@ -2,7 +2,7 @@
 // The primary pointer (first finger or left mouse button) in screen pixels, origin bottom left, and the
 // UI selection. Events queued between frames take effect at the start of the next frame.
 
-#include <deque>
+#include <vector>
 
 #include "platform/Math.h"
 
@@ -37,7 +37,7 @@ public:
     GameObject* currentSelectedGameObject = nullptr;
 
 private:
-    std::deque<Event> queue_;
+    std::vector<Event> queue_;
     bool held_ = false, pressed_ = false, released_ = false;
     Vector2 position_{};
     double idleSeconds_ = 0;

@@ -1,9 +1,12 @@
 #include "platform/SceneManager.h"
 
+#include <algorithm>
+#include <cmath>
 #include <stdexcept>
 
 #include "platform/ContentError.h"
 #include "platform/Engine.h"
+#include "platform/Renderer.h"
 #include "platform/Resources.h"
 #include "platform/Scene.h"
 
@@ -28,6 +31,19 @@ void SceneManager::LoadScene(std::string_view name) {
     pendingIndex_ = index;
 }
 
+bool AsyncOperation::PicturesReady() const {
+    const Renderer* r = engine_ ? engine_->renderer() : nullptr;
+    return !r || r->preparedShare() >= 1.0f;
+}
+
+float AsyncOperation::progress() const {
+    const float files = progress_.load();
+    if (files >= 1.0f || PicturesReady()) return files;
+    // Until the pictures are ready the bar moves with both and stays short of the parking value.
+    const float both = 0.45f * (files / 0.9f + engine_->renderer()->preparedShare());
+    return std::min(both, std::nextafter(0.9f, 0.0f));
+}
+
 void SceneManager::LoadScene(int buildIndex) {
     if (buildIndex < 0 || buildIndex >= sceneCountInBuildSettings()) {
         throw std::invalid_argument("no scene with build index " + std::to_string(buildIndex));
@@ -41,6 +57,7 @@ std::shared_ptr<AsyncOperation> SceneManager::LoadSceneAsync(int buildIndex) {
     }
     auto op = std::make_shared<AsyncOperation>();
     op->buildIndex_ = buildIndex;
+    op->engine_ = &engine_;
     std::vector<std::string> files = build_[static_cast<size_t>(buildIndex)].assets
                                          ? build_[static_cast<size_t>(buildIndex)].assets(engine_)
                                          : std::vector<std::string>{};
@@ -86,7 +103,7 @@ void SceneManager::EndOfFrame() {
     }
     for (size_t i = 0; i < loads_.size(); ++i) {
         auto op = loads_[i];
-        if (!op->prepared_.load() || !op->allowSceneActivation) continue;
+        if (!op->prepared_.load() || !op->allowSceneActivation || !op->PicturesReady()) continue;
         if (op->worker_.joinable()) op->worker_.join();
         if (!op->error_.empty()) throw ContentError(op->error_);
         loads_.erase(loads_.begin() + static_cast<long>(i));

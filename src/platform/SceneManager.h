@@ -27,8 +27,9 @@ struct SceneDefinition {
 
 class AsyncOperation {
 public:
-    /// 0 … 0.9 while the assets load; exactly 0.9f while activation is held back; 1 once done.
-    float progress() const { return progress_.load(); }
+    /// 0 … 0.9 while the assets load and the renderer prepares its pictures (half each); exactly 0.9f
+    /// while activation is held back; 1 once done. Main thread.
+    float progress() const;
     bool isDone() const { return done_.load(); }
     bool allowSceneActivation = true;
 
@@ -37,7 +38,9 @@ private:
     std::atomic<float> progress_{0.0f};
     std::atomic<bool> done_{false};
     std::atomic<bool> prepared_{false};
+    bool PicturesReady() const;
     std::string error_;  // set by the worker when the assets could not be read
+    const Engine* engine_ = nullptr;
     int buildIndex_ = -1;
     std::thread worker_;
     // Lockstep (headless): the worker reads only the files granted so far, a share per frame, so a
