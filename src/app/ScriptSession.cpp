@@ -38,6 +38,7 @@ ScriptSession::ScriptSession(Engine& engine, std::istream& in, std::ostream& out
 void ScriptSession::AddCommand(std::string name, Command command) { commands_[std::move(name)] = std::move(command); }
 
 ScriptSession::Status ScriptSession::BeforeFrame() {
+    ReportDurable();
     while (status_ == Status::Running && framesLeft_ == 0) {
         std::string line;
         if (!std::getline(in_, line)) {
@@ -56,8 +57,22 @@ ScriptSession::Status ScriptSession::BeforeFrame() {
     if (status_ == Status::Running) {
         --framesLeft_;
         framesRun_ = true;
+    } else if (!unstored_.empty()) {
+        engine_.prefs().Flush();
+        ReportDurable();
     }
     return status_;
+}
+
+// "durable KEY" once a `pref` write of the script is stored for good, so a test that kills the session
+// knows which writes must survive.
+void ScriptSession::ReportDurable() {
+    if (unstored_.empty()) return;
+    const std::uint64_t durable = engine_.prefs().Durable();
+    while (!unstored_.empty() && unstored_.front().first <= durable) {
+        out_ << "durable " << unstored_.front().second << std::endl;
+        unstored_.pop_front();
+    }
 }
 
 std::string ScriptSession::Execute(const std::vector<std::string>& w) {
@@ -152,6 +167,7 @@ std::string ScriptSession::Pref(const std::vector<std::string>& w) {
     } else {
         return "'pref' type must be int, float or string, not '" + type + "'";
     }
+    unstored_.emplace_back(engine_.prefs().LastWrite(), key);
     return "";
 }
 
@@ -166,7 +182,8 @@ void ScriptSession::Dump() {
         }
     }
     snap["prefs"] = prefs;
-    out_ << snap.dump() << std::endl;
+    // Stored texts may hold any bytes; the snapshot line stays valid JSON.
+    out_ << snap.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) << std::endl;
 }
 
 }  // namespace sky

@@ -5,8 +5,12 @@
 //   screen W H | pref KEY int|float|string VALUE | dump | quit       (# comments, blank lines)
 //
 // A bad line prints "script:LINE: what is wrong" to standard error and ends the session with status 2.
+// Each `pref` write prints "durable KEY" once the store has it for good (between frames, and at the
+// end of the script, which waits for the store).
 // Extra commands can be added by the game (e.g. ads) through AddCommand.
 
+#include <cstdint>
+#include <deque>
 #include <functional>
 #include <istream>
 #include <map>
@@ -36,6 +40,7 @@ private:
     std::string Call(const std::string& operation);
     std::string Pref(const std::vector<std::string>& words);
     void Dump();
+    void ReportDurable();
 
     Engine& engine_;
     std::istream& in_;
@@ -46,6 +51,7 @@ private:
     bool framesRun_ = false;
     Status status_ = Status::Running;
     std::map<std::string, Command> commands_;
+    std::deque<std::pair<std::uint64_t, std::string>> unstored_;  // `pref` writes not yet durable, in order
 };
 
 }  // namespace sky

@@ -3,6 +3,7 @@
 #include "flow/CompleteLevel.h"
 #include "flow/Manager.h"
 #include "flow/ManagerLoading.h"
+#include "flow/SaveNotice.h"
 #include "flow/StartGame.h"
 #include "flow/UIManager.h"
 #include "platform/ComponentRegistry.h"
@@ -15,6 +16,7 @@ void RegisterFlowComponents(ComponentRegistry& registry) {
     registry.Register<UIManager>("UIManager");
     registry.Register<Manager>("Manager");
     registry.Register<CompleteLevel>("CompleteLevel");
+    registry.Register<SaveNotice>("SaveNotice");
 }
 
 }  // namespace sky

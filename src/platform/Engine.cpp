@@ -18,6 +18,9 @@
 #include "platform/TweenManager.h"
 
 namespace sky {
+namespace {
+constexpr const char* kPrefsSettings = "settings/preferences.json";
+}  // namespace
 
 Engine::Engine(Options options)
     : options_(std::move(options)),
@@ -43,8 +46,29 @@ Engine::~Engine() {
     for (auto& r : routines_) FreeRoutine(*r);
 }
 
+namespace {
+// The store's timings, in milliseconds, from assets/settings/preferences.json when the content has it.
+PreferenceOptions StoreOptions(Resources& resources, bool writerThread) {
+    PreferenceOptions o{.writerThread = writerThread};
+    if (!resources.Exists(kPrefsSettings)) return o;
+    const nlohmann::json& s = resources.Json(kPrefsSettings);
+    auto ms = [&](const char* field, std::chrono::milliseconds fallback) {
+        return std::chrono::milliseconds(s.value(field, fallback.count()));
+    };
+    o.openBusy = ms("openBusyMs", o.openBusy);
+    o.writeBusy = ms("writeBusyMs", o.writeBusy);
+    o.retry = ms("retryMs", o.retry);
+    o.lockReport = ms("lockReportMs", o.lockReport);
+    o.closeFlush = ms("closeFlushMs", o.closeFlush);
+    return o;
+}
+}  // namespace
+
 Preferences& Engine::prefs() {
-    if (!prefs_) prefs_ = std::make_unique<Preferences>(options_.dataDir / "prefs.sqlite");
+    if (!prefs_) {
+        prefs_ = std::make_unique<Preferences>(options_.dataDir / "prefs.sqlite",
+                                               StoreOptions(*resources_, options_.prefsWriterThread));
+    }
     return *prefs_;
 }
 
@@ -77,6 +101,7 @@ void Engine::Frame(float unscaledSeconds) {
     ProcessDestroys();
     CompactLists();
     scenes_->EndOfFrame();
+    if (prefs_) prefs_->Pump();
 }
 
 void Engine::RunStarts() {
@@ -400,6 +425,7 @@ nlohmann::json Engine::Snapshot() const {
     snap["time"] = time_.time;
     snap["timeScale"] = time_.timeScale;
     snap["scene"] = scene_->name();
+    snap["objects"] = objects_.size();  // every live object, pooled and inactive ones included
     for (const auto& section : snapshotWriters_) section.writer(snap);
     return snap;
 }

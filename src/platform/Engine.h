@@ -11,6 +11,7 @@
 //   6. tweens
 //   7. drawing
 //   8. deferred destroys, then a pending scene switch
+//   9. the preference store's pump (commits queued writes when the store has no writer thread)
 // Nothing scaled (waits, delayed calls, tweens, physics steps) advances while the time scale is 0.
 
 #include <cstdint>
@@ -26,6 +27,7 @@
 
 #include "platform/GameObject.h"
 #include "platform/Input.h"
+#include "platform/PreferenceTypes.h"
 #include "platform/Routine.h"
 #include "platform/Random.h"
 #include "platform/Screen.h"
@@ -58,6 +60,8 @@ public:
         std::filesystem::path assetsDir;
         std::filesystem::path dataDir;
         bool headless = true;
+        /// False: the preference store commits in the frame's last step instead of on a worker thread.
+        bool prefsWriterThread = kPreferenceWriterThread;
     };
 
     explicit Engine(Options options);

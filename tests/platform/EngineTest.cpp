@@ -5,6 +5,7 @@
 
 #include "fixtures/EngineFixture.h"
 #include "platform/ObjectPool.h"
+#include "platform/Preferences.h"
 #include "platform/Resources.h"
 
 namespace sky {
@@ -198,6 +199,18 @@ TEST_F(EngineTest, PoolReusesItsInstancesAndDestroysForeignOnes) {
     e.pool().Recycle(foreign);
     e.Frame(1.0f / 60.0f);
     EXPECT_EQ(e.Resolve(id), nullptr) << "an object the pool did not make is destroyed";
+}
+
+// Without a writer thread, a frame's preference writes are committed in that frame's last step.
+TEST_F(EngineTest, FrameEndsByStoringPreferencesWhenThereIsNoWriterThread) {
+    engine_ = std::make_unique<Engine>(Engine::Options{
+        .seed = 1, .assetsDir = data_.path(), .dataDir = data_.path(), .prefsWriterThread = false});
+    Preferences& prefs = engine().prefs();
+    prefs.SetInt("Money", 3);
+    EXPECT_EQ(prefs.Durable(), 0u);
+    Frames(1);
+    EXPECT_EQ(prefs.Durable(), prefs.LastWrite());
+    EXPECT_EQ(prefs.Pending(), 0u);
 }
 
 TEST_F(EngineTest, RandomDrawsStayInTheirRangesAndRepeatWithTheSeed) {

@@ -1,121 +1,18 @@
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <sqlite3.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <bit>
 #include <climits>
-#include <cstdint>
-#include <cstdlib>
-#include <fstream>
-#include <functional>
-#include <iterator>
 #include <limits>
 #include <string>
 #include <vector>
 
-#include "platform/Log.h"
-#include "platform/Preferences.h"
+#include "platform/PreferencesFixture.h"
 
-namespace sky {
+namespace sky::testing {
 namespace {
-
-namespace fs = std::filesystem;
-using Type = Preferences::Type;
-using Entry = Preferences::Entry;
-
-Entry IntEntry(std::string key, int value) {
-    return {.key = std::move(key), .type = Type::Int, .intValue = value};
-}
-Entry FloatEntry(std::string key, float value) {
-    return {.key = std::move(key), .type = Type::Float, .floatValue = value};
-}
-Entry StringEntry(std::string key, std::string value) {
-    return {.key = std::move(key), .type = Type::String, .stringValue = std::move(value)};
-}
-
-void Store(Preferences& prefs, const Entry& e) {
-    if (e.type == Type::Int) prefs.SetInt(e.key, e.intValue);
-    if (e.type == Type::Float) prefs.SetFloat(e.key, e.floatValue);
-    if (e.type == Type::String) prefs.SetString(e.key, e.stringValue);
-}
-
-// Floats compare by bits: NaN payloads and -0 must come back as written.
-void ExpectSame(const Entry& expected, const Entry& actual) {
-    EXPECT_EQ(expected.key, actual.key);
-    EXPECT_EQ(expected.type, actual.type) << expected.key;
-    EXPECT_EQ(expected.intValue, actual.intValue) << expected.key;
-    EXPECT_EQ(std::bit_cast<std::uint32_t>(expected.floatValue),
-              std::bit_cast<std::uint32_t>(actual.floatValue))
-        << expected.key;
-    EXPECT_EQ(expected.stringValue, actual.stringValue) << expected.key;
-}
-
-// Reads the key back through the typed getters, with a default that no stored value uses.
-Entry ReadBack(const Preferences& prefs, const std::string& key, Type type) {
-    Entry e{.key = key, .type = type};
-    if (type == Type::Int) e.intValue = prefs.GetInt(key, -424242);
-    if (type == Type::Float) e.floatValue = prefs.GetFloat(key, -4.25f);
-    if (type == Type::String) e.stringValue = prefs.GetString(key, "<absent>");
-    return e;
-}
-
-std::string ReadFile(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-void WriteFile(const fs::path& file, const std::string& bytes) {
-    std::ofstream(file, std::ios::binary) << bytes;
-}
-
-std::string IntegrityOf(const fs::path& file) {
-    sqlite3* db = nullptr;
-    std::string result = "cannot open";
-    if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK) {
-        sqlite3_stmt* stmt = nullptr;
-        sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &stmt, nullptr);
-        result = sqlite3_step(stmt) == SQLITE_ROW
-                     ? reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0))
-                     : sqlite3_errmsg(db);
-        sqlite3_finalize(stmt);
-    }
-    sqlite3_close(db);
-    return result;
-}
-
-class PreferencesTest : public ::testing::Test {
-  protected:
-    void SetUp() override {
-        std::string pattern = std::string(SKY_BUILD_DIR) + "/prefs-test-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        dir_ = pattern;
-        previousSink_ = Log::SetSink([this](std::string_view line) { logLines_.emplace_back(line); });
-    }
-    void TearDown() override {
-        Log::SetSink(std::move(previousSink_));
-        fs::remove_all(dir_);
-    }
-
-    fs::path File() const { return dir_ / "prefs.sqlite"; }
-
-    // Files named "<store>.corrupt-<stamp>" (not their -wal/-shm companions).
-    std::vector<fs::path> AsideFiles() const {
-        std::vector<fs::path> found;
-        for (const auto& item : fs::directory_iterator(dir_)) {
-            const std::string name = item.path().filename().string();
-            const bool companion = name.ends_with("-wal") || name.ends_with("-shm");
-            if (name.starts_with("prefs.sqlite.corrupt-") && !companion) found.push_back(item.path());
-        }
-        return found;
-    }
-
-    fs::path dir_;
-    std::vector<std::string> logLines_;
-    Log::Sink previousSink_;
-};
 
 TEST_F(PreferencesTest, ValuesOfEveryTypeSurviveReopeningBitExact) {
     const std::vector<Entry> written = {
@@ -133,19 +30,24 @@ TEST_F(PreferencesTest, ValuesOfEveryTypeSurviveReopeningBitExact) {
         StringEntry("k'); DROP TABLE prefs; --", "x'); DELETE FROM prefs; --"),
         StringEntry("\xc3\xa9t\xc3\xa9", "\xe2\x9c\x88"),
     };
-    const fs::path nested = dir_ / "a" / "b" / "prefs.sqlite";
-    {
-        Preferences prefs(nested);
-        for (const Entry& e : written) Store(prefs, e);
-    }
-    const Preferences reopened(nested);
     std::vector<Entry> sorted = written;
     std::sort(sorted.begin(), sorted.end(), [](const Entry& a, const Entry& b) { return a.key < b.key; });
-    const std::vector<Entry> all = reopened.All();
-    ASSERT_EQ(all.size(), sorted.size());
-    for (std::size_t i = 0; i < sorted.size(); ++i) {
-        ExpectSame(sorted[i], all[i]);
-        ExpectSame(sorted[i], ReadBack(reopened, sorted[i].key, sorted[i].type));
+    for (const WriteMode& mode : kWriteModes) {
+        SCOPED_TRACE(mode.name);
+        const fs::path nested = dir_ / mode.name / "b" / "prefs.sqlite";
+        {
+            Preferences prefs(nested, QuickOptions(mode.writerThread));
+            for (const Entry& e : written) Store(prefs, e);
+            // Served from memory at once, before anything reached the file.
+            for (const Entry& e : written) ExpectSame(e, ReadBack(prefs, e.key, e.type));
+        }
+        const Preferences reopened(nested);
+        const std::vector<Entry> all = reopened.All();
+        ASSERT_EQ(all.size(), sorted.size());
+        for (std::size_t i = 0; i < sorted.size(); ++i) {
+            ExpectSame(sorted[i], all[i]);
+            ExpectSame(sorted[i], ReadBack(reopened, sorted[i].key, sorted[i].type));
+        }
     }
     EXPECT_TRUE(logLines_.empty());
 }
@@ -167,22 +69,73 @@ TEST_F(PreferencesTest, ReadsOfAnotherTypeGiveTheDefaultAndTheLatestWriteWins) {
     EXPECT_EQ(prefs.GetInt("K", -1), -1);  // keys are exact, letter case included
 }
 
-TEST_F(PreferencesTest, DeletionsAreDurable) {
-    {
-        Preferences prefs(File());
-        for (const char* key : {"a", "b", "c"}) prefs.SetInt(key, 1);
-        prefs.DeleteKey("b");
-        prefs.DeleteKey("never-written");
+// Removals share batches with writes: the order inside a batch, and across batches, must hold.
+TEST_F(PreferencesTest, RemovalsAndWritesLandInTheOrderMade) {
+    struct Case {
+        const char* name;
+        std::function<void(Preferences&)> steps;
+        std::vector<std::string> left;
+    };
+    const Case cases[] = {
+        {"remove one key",
+         [](Preferences& p) { p.SetInt("a", 1), p.SetInt("b", 1), p.DeleteKey("b"); },
+         {"a"}},
+        {"remove then write again",
+         [](Preferences& p) { p.SetInt("a", 1), p.DeleteKey("a"), p.SetInt("a", 2); },
+         {"a"}},
+        {"clear then write in one batch",
+         [](Preferences& p) { p.SetInt("a", 1), p.DeleteAll(), p.SetInt("b", 2); },
+         {"b"}},
+        {"clear a stored key, then write",
+         [](Preferences& p) {
+             p.SetInt("a", 1);
+             ASSERT_TRUE(p.Flush(5s));
+             p.DeleteAll();
+             p.SetInt("b", 2);
+         },
+         {"b"}},
+        {"remove a key never written", [](Preferences& p) { p.DeleteKey("never"); }, {}},
+    };
+    for (const WriteMode& mode : kWriteModes) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(mode.name) + ": " + c.name);
+            fs::remove(File());
+            std::vector<std::string> inMemory;
+            {
+                Preferences prefs(File(), QuickOptions(mode.writerThread));
+                c.steps(prefs);
+                for (const Entry& e : prefs.All()) inMemory.push_back(e.key);
+            }
+            std::vector<std::string> onDisk;
+            for (const Entry& e : Preferences(File()).All()) onDisk.push_back(e.key);
+            EXPECT_EQ(inMemory, c.left);
+            EXPECT_EQ(onDisk, c.left);
+        }
     }
-    {
-        Preferences prefs(File());
-        EXPECT_TRUE(prefs.HasKey("a"));
-        EXPECT_FALSE(prefs.HasKey("b"));
-        EXPECT_EQ(prefs.GetInt("b", 9), 9);
-        EXPECT_EQ(prefs.All().size(), 2u);
-        prefs.DeleteAll();
-    }
-    EXPECT_TRUE(Preferences(File()).All().empty());
+}
+
+// Without a worker thread nothing reaches the file until the frame loop pumps; then it is durable.
+TEST_F(PreferencesTest, PumpedWritesAreAcknowledgedOnlyOnceCommitted) {
+    Preferences prefs(File(), QuickOptions(false));
+    prefs.SetInt("Money", 5);
+    prefs.SetInt("Money", 6);
+    EXPECT_EQ(prefs.LastWrite(), 2u);
+    EXPECT_EQ(prefs.Durable(), 0u);
+    EXPECT_EQ(prefs.Pending(), 1u);  // the latest value of a key is all that is kept
+    EXPECT_EQ(OtherConnection(File()).Text("SELECT count(*) FROM prefs"), "no such table: prefs");
+    prefs.Pump();
+    EXPECT_EQ(prefs.Durable(), 2u);
+    EXPECT_EQ(prefs.Pending(), 0u);
+    EXPECT_EQ(OtherConnection(File()).Text("SELECT value FROM prefs WHERE key = 'Money'"), "6");
+}
+
+TEST_F(PreferencesTest, ThreadedWritesAreAcknowledgedOnceCommitted) {
+    Preferences prefs(File(), QuickOptions(true));
+    for (int i = 1; i <= 50; ++i) prefs.SetInt("Money", i);
+    ASSERT_TRUE(prefs.Flush(5s));
+    EXPECT_EQ(prefs.Durable(), prefs.LastWrite());
+    EXPECT_EQ(OtherConnection(File()).Text("SELECT value FROM prefs WHERE key = 'Money'"), "50");
+    EXPECT_TRUE(prefs.Problem().empty());
 }
 
 struct DamageCase {
@@ -198,10 +151,7 @@ const DamageCase kDamageCases[] = {
      }},
     {"foreign database",
      [](const fs::path& file) {
-         sqlite3* db = nullptr;
-         sqlite3_open(file.c_str(), &db);
-         sqlite3_exec(db, "CREATE TABLE scores (name TEXT, points INTEGER)", nullptr, nullptr, nullptr);
-         sqlite3_close(db);
+         OtherConnection(file).Exec("CREATE TABLE scores (name TEXT, points INTEGER)");
      }},
     {"our store with a smashed page",
      [](const fs::path& file) {
@@ -230,6 +180,7 @@ TEST_F(PreferencesTest, DamagedStoreIsMovedAsideWithOneLogLineAndReplaced) {
         {
             Preferences prefs(File());
             EXPECT_FALSE(prefs.HasKey("key0"));
+            EXPECT_EQ(prefs.Problem(), "");
             prefs.SetInt("Money", 5);
         }
         const std::vector<fs::path> aside = AsideFiles();
@@ -268,20 +219,30 @@ Entry BurstEntry(int i) {
     return StringEntry(key, std::to_string(i));
 }
 
+// Writes without end and reports each write once the store acknowledges it; keeps at most a few
+// dozen unacknowledged, so batches stay small and the kill lands among them.
 [[noreturn]] void RunWriterChild(const fs::path& file, int reportFd) {
-    try {
-        Preferences prefs(file);
-        for (int i = 1; i <= 100000; ++i) {
-            Store(prefs, BurstEntry(i));
-            if (write(reportFd, &i, sizeof i) != sizeof i) _exit(3);
+    Preferences prefs(file);
+    std::vector<std::uint64_t> seqs{0};  // seqs[i]: sequence number of write i
+    int reported = 0;
+    auto reportAcknowledged = [&] {
+        while (reported + 1 < static_cast<int>(seqs.size()) && seqs[reported + 1] <= prefs.Durable()) {
+            ++reported;
+            if (write(reportFd, &reported, sizeof reported) != sizeof reported) _exit(3);
         }
-    } catch (...) {
-        _exit(2);
+    };
+    for (int i = 1;; ++i) {
+        Store(prefs, BurstEntry(i));
+        seqs.push_back(prefs.LastWrite());
+        reportAcknowledged();
+        while (i - reported > 32) {
+            usleep(100);
+            reportAcknowledged();
+        }
     }
-    _exit(0);
 }
 
-TEST_F(PreferencesTest, KillDuringWriteBurstKeepsEveryFinishedWriteAndAnIntactStore) {
+TEST_F(PreferencesTest, KillDuringWriteBurstKeepsEveryAcknowledgedWriteAndAnIntactStore) {
     int fds[2];
     ASSERT_EQ(pipe(fds), 0);
     const pid_t child = fork();
@@ -291,9 +252,9 @@ TEST_F(PreferencesTest, KillDuringWriteBurstKeepsEveryFinishedWriteAndAnIntactSt
         RunWriterChild(File(), fds[1]);
     }
     close(fds[1]);
-    int lastFinished = 0;
+    int lastAcknowledged = 0;
     for (int report = 0; ReadReport(fds[0], report);) {
-        lastFinished = report;
+        lastAcknowledged = report;
         if (report == 300) kill(child, SIGKILL);
     }
     close(fds[0]);
@@ -301,22 +262,20 @@ TEST_F(PreferencesTest, KillDuringWriteBurstKeepsEveryFinishedWriteAndAnIntactSt
     ASSERT_EQ(waitpid(child, &status, 0), child);
     ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL)
         << "writer exited early, status " << status;
-    ASSERT_GE(lastFinished, 300);
+    ASSERT_GE(lastAcknowledged, 300);
 
     // Reopening replays the WAL the killed writer left behind.
     const Preferences prefs(File());
     EXPECT_TRUE(logLines_.empty());
     EXPECT_EQ(IntegrityOf(File()), "ok");
-    for (int i = 1; i <= lastFinished; ++i) {
+    // Batches land whole and in order: what is stored is writes 1..n, n at least the last acknowledged.
+    const std::size_t stored = prefs.All().size();
+    EXPECT_GE(stored, static_cast<std::size_t>(lastAcknowledged));
+    for (int i = 1; i <= static_cast<int>(stored); ++i) {
         const Entry expected = BurstEntry(i);
         ExpectSame(expected, ReadBack(prefs, expected.key, expected.type));
     }
-    // At most the one write that was in flight may have landed unreported.
-    const std::size_t stored = prefs.All().size();
-    EXPECT_TRUE(stored == static_cast<std::size_t>(lastFinished) ||
-                stored == static_cast<std::size_t>(lastFinished) + 1)
-        << stored << " stored, " << lastFinished << " reported";
 }
 
 }  // namespace
-}  // namespace sky
+}  // namespace sky::testing

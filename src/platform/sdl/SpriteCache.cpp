@@ -24,7 +24,7 @@ double Seconds(Uint64 since) {
 }  // namespace
 
 SpriteCache::SpriteCache(std::filesystem::path spritesDir, Mode mode)
-    : mode_(mode), preparer_(std::move(spritesDir), mode == Mode::Worker) {}
+    : mode_(mode), preparer_(std::move(spritesDir), mode == Mode::Worker && SKY_THREADS) {}
 
 SpriteCache::~SpriteCache() {
     SetRenderer(nullptr);
@@ -175,7 +175,7 @@ void SpriteCache::Prepare(const std::vector<std::string>& names, float pixelsPer
 
 void SpriteCache::BeginFrame() {
     const Uint64 start = SDL_GetPerformanceCounter();
-    if (mode_ == Mode::FrameShare) preparer_.Step(budget_.prepare);
+    if (mode_ != Mode::Immediate && !preparer_.threaded()) preparer_.Step(budget_.prepare);
     preparer_.TakeFinished(arrived_);
     // Oldest first, and at least one a frame, however long it takes.
     size_t done = 0;

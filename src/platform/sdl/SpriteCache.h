@@ -49,7 +49,7 @@ class SpriteCache {
   public:
     enum class Mode {
         Immediate,   ///< a missing picture is made at once (off-screen drawing, tests)
-        Worker,      ///< made on a worker thread
+        Worker,      ///< made on a worker thread (a share of each frame in builds without threads)
         FrameShare,  ///< made a share of each frame (no threads)
     };
     /// Time each frame may spend, seconds (content: settings/window.json "sprites").
