@@ -6,9 +6,6 @@
 #include <filesystem>
 #include <iostream>
 #include <nlohmann/json.hpp>
-#if SKY_THREADS
-#include <thread>
-#endif
 #include <vector>
 
 #include "app/PauseControl.h"
@@ -63,24 +60,24 @@ RendererLooks Looks(Engine& engine) {
     return l;
 }
 
+SpriteCache::Budget SpriteBudget(Engine& engine) {
+    const nlohmann::json sprites =
+        engine.resources().Json("settings/window.json").value("sprites", nlohmann::json::object());
+    SpriteCache::Budget b;
+    b.upload = sprites.value("uploadMsPerFrame", b.upload * 1000) / 1000;
+    b.prepare = sprites.value("prepareMsPerFrame", b.prepare * 1000) / 1000;
+    return b;
+}
+
 double Milliseconds(Clock::duration d) {
     return std::chrono::duration<double, std::milli>(d).count();
 }
 }  // namespace
 
-// Every sprite is rasterized on a worker while the loading screen shows, so play never waits on one.
-// Without threads (the browser) each sprite is rasterized when it is first drawn.
-struct WindowLoop::Preparation {
-#if SKY_THREADS
-    std::jthread worker;
-#endif
-};
-
 WindowLoop::WindowLoop(Engine& engine, const CommandLine& command, Drivers drivers)
     : engine_(engine), command_(command), drivers_(drivers) {}
 
 WindowLoop::~WindowLoop() {
-    prepare_.reset();  // the worker draws into the renderer: it ends first
     // The engine outlives the back ends.
     engine_.SetRenderer(nullptr);
     engine_.SetAudio(nullptr);
@@ -101,9 +98,10 @@ bool WindowLoop::OpenBackEnds() {
         return false;
     }
     try {
-        renderer_ =
-            std::make_unique<SdlRenderer>(window_->renderer(), engine_.resources().root() / "sprites");
+        renderer_ = std::make_unique<SdlRenderer>(window_->renderer(), engine_.resources().root() / "sprites",
+                                                  SpriteCache::Mode::Worker);
         renderer_->SetLooks(Looks(engine_));
+        renderer_->sprites().SetBudget(SpriteBudget(engine_));
     } catch (const PlatformError& e) {
         std::cerr << "skyraid: " << e.what() << "\n";
         return false;
@@ -129,11 +127,8 @@ void WindowLoop::Begin() {
     for (const std::string& file : engine_.resources().List("sprites", ".svg")) {
         sprites.push_back(fs::path(file).stem().string());
     }
-    prepare_ = std::make_unique<Preparation>();
-#if SKY_THREADS
-    prepare_->worker =
-        std::jthread([renderer = renderer_.get(), sprites] { renderer->PrepareSprites(sprites); });
-#endif
+    // Every sprite is prepared while the loading screen shows (it waits for them), so play never waits.
+    renderer_->PrepareSprites(sprites);
     if (std::string music = Settings(engine_).value("music", ""); !music.empty())
         engine_.audio().PlayMusic(music);
     lastFrame_ = lastPresent_ = Clock::now();

@@ -170,7 +170,8 @@ TEST(SpriteAtlas, PacksWithoutOverlapUntilFullThenStartsOver) {
     SDL_Renderer* sdl = SDL_CreateSoftwareRenderer(target);
     SDL_Surface* picture = SDL_CreateRGBSurfaceWithFormat(0, 200, 150, 32, SDL_PIXELFORMAT_ABGR8888);
     SDL_Surface* huge =
-        SDL_CreateRGBSurfaceWithFormat(0, TextureAtlas::kMaxPicture + 1, 8, 32, SDL_PIXELFORMAT_ABGR8888);
+        SDL_CreateRGBSurfaceWithFormat(0, TextureAtlas::kMaxPicture + 2 * TextureAtlas::kPad + 1, 8, 32,
+                                       SDL_PIXELFORMAT_ABGR8888);
     {
         TextureAtlas atlas(sdl);
         std::vector<std::pair<SDL_Texture*, SDL_Rect>> placed;
@@ -180,7 +181,7 @@ TEST(SpriteAtlas, PacksWithoutOverlapUntilFullThenStartsOver) {
         EXPECT_FALSE(atlas.full());
         while (atlas.Place(picture, page, where)) placed.emplace_back(page, where);
         EXPECT_TRUE(atlas.full());
-        EXPECT_GT(placed.size(), 400u);  // 4 pages of 10 x 13 pictures, less the gaps
+        EXPECT_GT(placed.size(), 400u);  // 4 pages of 10 x 13 pictures, less their frames
         for (size_t i = 0; i < placed.size(); ++i) {
             const SDL_Rect& a = placed[i].second;
             EXPECT_TRUE(a.x >= 0 && a.y >= 0 && a.x + a.w <= TextureAtlas::kPageSize &&
