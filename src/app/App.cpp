@@ -11,9 +11,7 @@
 #include "app/WindowLoop.h"
 #include "platform/ContentError.h"
 #include "platform/Engine.h"
-#include "platform/ObjectBuilder.h"
 #include "platform/SceneManager.h"
-#include "platform/emitter/BulletPattern.h"
 #include "scenes/GameComponents.h"
 #include "scenes/GameScenes.h"
 #include "services/ServiceSession.h"
@@ -74,9 +72,8 @@ int App::Run(const CommandLine& c, const char* argv0) {
         GameComponents::RegisterAll(engine.registry());
         GameScenes::AddToBuild(engine);
         Autopilot::Install(engine, c);
-        ObjectBuilder::ValidateTemplates(engine);
-        BulletPattern::ValidateAll(engine);
         ServiceSession::Prepare(engine, SystemOs::ParsePlatform(c.platform).value_or(Platform::Android));
+        GameScenes::CheckContent(engine);
         if (!c.scene.empty() && engine.scenes().BuildIndexOf(c.scene) < 0) {
             std::cerr << "skyraid: --scene: no scene named '" << c.scene << "'\n";
             return 2;
@@ -86,7 +83,8 @@ int App::Run(const CommandLine& c, const char* argv0) {
         int status = RunHeadless(engine, c);
         if (!c.screenshot.empty()) {
             if (std::string problem = WindowLoop::SaveOffscreen(engine, c.screenshot); !problem.empty()) {
-                std::cerr << "skyraid: cannot save the screenshot " << c.screenshot << ": " << problem << "\n";
+                std::cerr << "skyraid: cannot save the screenshot " << c.screenshot << ": " << problem
+                          << "\n";
                 if (status == 0) status = 1;
             }
         }

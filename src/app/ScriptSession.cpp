@@ -182,7 +182,8 @@ void ScriptSession::Dump() {
         }
     }
     snap["prefs"] = prefs;
-    out_ << snap.dump() << std::endl;
+    // Stored texts may hold any bytes; the snapshot line stays valid JSON.
+    out_ << snap.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) << std::endl;
 }
 
 }  // namespace sky

@@ -48,10 +48,8 @@ Facts BossFacts(const GameObject& root, const BossController& boss) {
 }
 
 Facts Inspect(Engine& engine, const Template& t) {
-    ObjectBuilder builder(engine, t.file);
-    std::unique_ptr<GameObject> root = builder.Build(t.root, t.root.value("name", t.name));
+    std::unique_ptr<GameObject> root = ObjectBuilder::Detached(engine, t);
     GameObject* r = root.get();
-    builder.Finish([r](std::string_view p) { return p == "." ? r : r->Find(p); });
     if (const auto* boss = r->GetComponent<BossController>()) return BossFacts(*r, *boss);
     Facts f;
     const auto* e = r->GetComponent<EnemyController>();

@@ -68,7 +68,7 @@ void UIManager::ExposeOperations() {
         {"PressedDirectButtonOptionPanel", &UIManager::PressedDirectButtonOptionPanel},
         {"PressButtonRate", &UIManager::PressButtonRate},
     };
-    for (const auto& [name, op] : operations) Expose(name, [this, op] { (this->*op)(); });
+    for (const auto& [name, op] : operations) Expose(name, [this, op = op] { (this->*op)(); });
 }
 
 void UIManager::Load(ContentReader& r) { LoadReferences(r); }

@@ -6,13 +6,13 @@
 
 #include <functional>
 #include <initializer_list>
+#include <limits>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <set>
 #include <string>
 #include <utility>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "platform/GameObject.h"
 #include "platform/Math.h"
@@ -31,7 +31,7 @@ struct Bounds {
 };
 
 class ContentReader {
-public:
+  public:
     ContentReader(ObjectBuilder& builder, const nlohmann::json& entry, std::string path, std::string type);
 
     Engine& engine() const;
@@ -60,12 +60,16 @@ public:
     void Require(std::string_view field) const;
 
     template <class E>
-    void ReadEnum(std::string_view field, E& out, std::initializer_list<std::pair<std::string_view, E>> names) {
+    void ReadEnum(std::string_view field, E& out,
+                  std::initializer_list<std::pair<std::string_view, E>> names) {
         if (!Has(field)) return;
         std::string text;
         Read(field, text);
         for (const auto& [name, value] : names) {
-            if (name == text) { out = value; return; }
+            if (name == text) {
+                out = value;
+                return;
+            }
         }
         std::string allowed;
         for (const auto& [name, value] : names) allowed += (allowed.empty() ? "" : ", ") + std::string(name);
@@ -103,6 +107,16 @@ public:
     void ReadSprite(std::string_view field, std::string& out);
 
     [[noreturn]] void Fail(std::string_view field, const std::string& what) const;
+    /// Fails when `name` cannot be part of an asset's file name (too long, "..", control characters).
+    void CheckAssetName(std::string_view field, const std::string& name) const;
+
+    /// Largest magnitudes a float and an int field hold.
+    static constexpr double kFloatMagnitude = std::numeric_limits<float>::max();
+    static constexpr double kIntMagnitude = std::numeric_limits<int>::max();
+    /// What is wrong with a number ("" when nothing): not a number, not finite, beyond `magnitude`, out
+    /// of bounds. Shared by every reader of editor numbers.
+    static std::string NumberProblem(const nlohmann::json& v, Bounds bounds,
+                                     double magnitude = kFloatMagnitude);
 
     /// Deferred checks of references (bindings by operation name and the like): `assign` gets the
     /// resolved object once the tree is built and returns "" or what is wrong, reported under `field`.
@@ -111,8 +125,11 @@ public:
     void DeferRef(std::string_view field, Assign assign);
     void DeferPath(std::string_view field, std::string path, Assign assign);
 
-private:
-    double Number(std::string_view field, const nlohmann::json& v, Bounds bounds) const;
+  private:
+    double Number(std::string_view field, const nlohmann::json& v, Bounds bounds, double magnitude) const;
+    float Float(std::string_view field, const nlohmann::json& v, Bounds bounds) const;
+    int Whole(std::string_view field, const nlohmann::json& v, Bounds bounds) const;
+    const Template& TemplateNamed(std::string_view field, const std::string& name) const;
 
     ObjectBuilder& builder_;
     const nlohmann::json& entry_;

@@ -10,16 +10,30 @@
 
 namespace sky {
 namespace {
-const std::set<std::string> kNodeKeys = {"name",  "tag",      "layer",      "active",   "position",
+const std::set<std::string> kNodeKeys = {"name",     "tag",   "layer",      "active",   "position",
                                          "rotation", "scale", "components", "children", "template"};
 
-Vector3 ReadVec(const nlohmann::json& v, const std::string& file, const std::string& path, const char* field) {
-    bool ok = v.is_array() && v.size() >= 2 && v.size() <= 3;
-    for (const auto& e : v) ok = ok && e.is_number();
-    if (!ok) throw ContentError(file, path, field, "must be [x, y] or [x, y, z]");
-    return {v[0].get<float>(), v[1].get<float>(), v.size() == 3 ? v[2].get<float>() : 0.0f};
+float ReadFloat(const nlohmann::json& v, const std::string& file, const std::string& path,
+                const char* field) {
+    if (std::string problem = ContentReader::NumberProblem(v, {}); !problem.empty())
+        throw ContentError(file, path, field, problem);
+    return v.get<float>();
+}
+
+Vector3 ReadVec(const nlohmann::json& v, const std::string& file, const std::string& path,
+                const char* field) {
+    if (!v.is_array() || v.size() < 2 || v.size() > 3)
+        throw ContentError(file, path, field, "must be [x, y] or [x, y, z]");
+    return {ReadFloat(v[0], file, path, field), ReadFloat(v[1], file, path, field),
+            v.size() == 3 ? ReadFloat(v[2], file, path, field) : 0.0f};
 }
 }  // namespace
+
+std::string ObjectBuilder::NodeName(const nlohmann::json& node, const std::string& fallback) {
+    if (node.is_object() && node.contains("name") && node["name"].is_string())
+        return node["name"].get<std::string>();
+    return fallback;
+}
 
 ObjectBuilder::ObjectBuilder(Engine& engine, std::string file) : engine_(engine), file_(std::move(file)) {}
 
@@ -30,28 +44,38 @@ std::unique_ptr<GameObject> ObjectBuilder::Build(const nlohmann::json& node, con
     }
     std::unique_ptr<GameObject> object;
     if (node.contains("template")) {
-        if (!node["template"].is_string()) throw ContentError(file_, path, "template", "must be a template name");
-        std::string name = node["template"].get<std::string>();
-        if (!engine_.resources().Exists("templates/" + name + ".json")) {
-            throw ContentError(file_, path, "template", "no template named '" + name + "'");
-        }
-        const Template& t = engine_.resources().GetTemplate(name);
-        ObjectBuilder inner(engine_, t.file);
-        object = inner.Build(t.root, t.root.value("name", name));
-        GameObject* root = object.get();
-        inner.Finish([root](std::string_view p) { return p == "." ? root : root->Find(p); });
+        if (!node["template"].is_string())
+            throw ContentError(file_, path, "template", "must be a template name");
+        object = BuildTemplate(node["template"].get<std::string>(), path);
     } else {
-        object = std::make_unique<GameObject>(engine_, node.value("name", std::string("GameObject")));
+        object = std::make_unique<GameObject>(engine_, NodeName(node, "GameObject"));
     }
     ApplyNodeKeys(*object, node, path);
     if (node.contains("components")) AddComponents(*object, node["components"], path);
     if (node.contains("children")) {
-        if (!node["children"].is_array()) throw ContentError(file_, path, "children", "must be a list of objects");
-        for (const auto& child : node["children"]) {
-            std::string childPath = path + "/" + child.value("name", std::string("?"));
-            object->AdoptChild(Build(child, childPath));
+        if (!node["children"].is_array())
+            throw ContentError(file_, path, "children", "must be a list of objects");
+        const auto& children = node["children"];
+        for (size_t i = 0; i < children.size(); ++i) {
+            std::string childPath = path + "/" + NodeName(children[i], "children[" + std::to_string(i) + "]");
+            object->AdoptChild(Build(children[i], childPath));
         }
     }
+    return object;
+}
+
+std::unique_ptr<GameObject> ObjectBuilder::BuildTemplate(const std::string& name, const std::string& path) {
+    if (std::string problem = Resources::PathProblem(name); !problem.empty())
+        throw ContentError(file_, path, "template",
+                           "'" + name.substr(0, 80) + "' cannot name a file: it " + problem);
+    if (!engine_.resources().Exists("templates/" + name + ".json"))
+        throw ContentError(file_, path, "template", "no template named '" + name + "'");
+    // A template that instantiates itself, directly or through others, would never end.
+    if (++templateDepth_ > kMaxTemplateNesting)
+        throw ContentError(file_, path, "template",
+                           "templates nest deeper than " + std::to_string(kMaxTemplateNesting) + " levels");
+    auto object = Detached(engine_, engine_.resources().GetTemplate(name), templateDepth_);
+    --templateDepth_;
     return object;
 }
 
@@ -64,23 +88,28 @@ void ObjectBuilder::ApplyNodeKeys(GameObject& object, const nlohmann::json& node
     if (node.contains("tag")) object.tag = text("tag");
     if (node.contains("layer")) {
         const auto& l = node["layer"];
-        int n = l.is_number_integer() ? l.get<int>() : l.is_string() ? engine_.resources().LayerNumber(l.get<std::string>()) : -1;
-        if (n < 0 || n > 31) throw ContentError(file_, path, "layer", "must be a layer name or a number 0-31");
-        object.layer = n;
+        long long n = l.is_number_integer() ? l.get<long long>()
+                      : l.is_string()       ? engine_.resources().LayerNumber(l.get<std::string>())
+                                            : -1;
+        if (n < 0 || n > 31)
+            throw ContentError(file_, path, "layer", "must be a layer name or a number 0-31");
+        object.layer = static_cast<int>(n);
     }
     if (node.contains("active")) {
         if (!node["active"].is_boolean()) throw ContentError(file_, path, "active", "must be true or false");
         object.activeSelf_ = node["active"].get<bool>();
     }
-    if (node.contains("position")) object.transform().localPosition = ReadVec(node["position"], file_, path, "position");
+    if (node.contains("position"))
+        object.transform().localPosition = ReadVec(node["position"], file_, path, "position");
     if (node.contains("rotation")) {
         if (!node["rotation"].is_number()) throw ContentError(file_, path, "rotation", "must be degrees");
-        object.transform().localRotation = node["rotation"].get<float>();
+        object.transform().localRotation = ReadFloat(node["rotation"], file_, path, "rotation");
     }
     if (node.contains("scale")) {
         const auto& s = node["scale"];
+        float uniform = s.is_number() ? ReadFloat(s, file_, path, "scale") : 0.0f;
         object.transform().localScale =
-            s.is_number() ? Vector3{s.get<float>(), s.get<float>(), s.get<float>()} : ReadVec(s, file_, path, "scale");
+            s.is_number() ? Vector3{uniform, uniform, uniform} : ReadVec(s, file_, path, "scale");
         if (!s.is_number() && s.size() == 2) object.transform().localScale.z = 1;
     }
 }
@@ -98,13 +127,22 @@ void ObjectBuilder::AddComponents(GameObject& object, const nlohmann::json& list
         if (!component) throw ContentError(file_, where, "type", "unknown component type '" + type + "'");
         component->owner_ = &object;
         ContentReader reader(*this, entry, where, type);
-        component->Load(reader);
+        LoadComponent(*component, reader);
         for (const auto& [key, value] : entry.items()) {
             if (key != "type" && !reader.WasRead(key)) {
                 throw ContentError(file_, where + " (" + type + ")", key, "is not a field of " + type);
             }
         }
         object.components_.push_back(std::move(component));
+    }
+}
+
+void ObjectBuilder::LoadComponent(Component& component, ContentReader& reader) {
+    try {
+        component.Load(reader);
+    } catch (const nlohmann::json::exception& e) {
+        // A component that reads its entry without checking still fails as content, never as a crash.
+        reader.Fail("", std::string("unexpected value: ") + e.what());
     }
 }
 
@@ -120,16 +158,18 @@ void ObjectBuilder::Finish(const std::function<GameObject*(std::string_view path
 
 GameObject& ObjectBuilder::Instantiate(Engine& engine, const SpawnDef& def) {
     if (!def.prefab) throw ContentError("Instantiate: no template given");
-    ObjectBuilder builder(engine, def.prefab->file);
-    auto object = builder.Build(def.prefab->root, def.prefab->root.value("name", def.prefab->name));
-    GameObject* root = object.get();
-    builder.Finish([root](std::string_view p) { return p == "." ? root : root->Find(p); });
+    auto object = Detached(engine, *def.prefab);
     if (!def.keepTemplatePosition) {
         Transform& t = object->transform();
-        t.localPosition = def.parent ? def.parent->transform().InverseTransformPoint(def.position) : def.position;
+        t.localPosition =
+            def.parent ? def.parent->transform().InverseTransformPoint(def.position) : def.position;
         t.localRotation = def.parent ? def.rotation - def.parent->transform().rotation() : def.rotation;
     }
     return engine.Attach(std::move(object), def.parent);
+}
+
+void ObjectBuilder::ValidateTemplate(Engine& engine, const std::string& name) {
+    Detached(engine, engine.resources().GetTemplate(name));
 }
 
 int ObjectBuilder::ValidateTemplates(Engine& engine) {
@@ -137,14 +177,19 @@ int ObjectBuilder::ValidateTemplates(Engine& engine) {
     for (const auto& file : engine.resources().List("templates", ".json")) {
         std::string name = file.substr(std::string("templates/").size());
         name.resize(name.size() - 5);
-        const Template& t = engine.resources().GetTemplate(name);
-        ObjectBuilder builder(engine, t.file);
-        auto object = builder.Build(t.root, t.root.value("name", name));
-        GameObject* root = object.get();
-        builder.Finish([root](std::string_view p) { return p == "." ? root : root->Find(p); });
+        ValidateTemplate(engine, name);
         ++count;
     }
     return count;
+}
+
+std::unique_ptr<GameObject> ObjectBuilder::Detached(Engine& engine, const Template& t, int templateDepth) {
+    ObjectBuilder builder(engine, t.file);
+    builder.templateDepth_ = templateDepth;
+    auto object = builder.Build(t.root, NodeName(t.root, t.name));
+    GameObject* root = object.get();
+    builder.Finish([root](std::string_view p) { return p == "." ? root : root->Find(p); });
+    return object;
 }
 
 }  // namespace sky

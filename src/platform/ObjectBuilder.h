@@ -9,16 +9,17 @@
 
 #include <functional>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "platform/Math.h"
 
 namespace sky {
 
 class Engine;
+class Component;
+class ContentReader;
 class GameObject;
 struct Template;
 
@@ -31,7 +32,7 @@ struct SpawnDef {
 };
 
 class ObjectBuilder {
-public:
+  public:
     ObjectBuilder(Engine& engine, std::string file);
 
     Engine& engine() const { return engine_; }
@@ -46,22 +47,32 @@ public:
     static GameObject& Instantiate(Engine& engine, const SpawnDef& def);
     /// Builds every template once, detached, so bad content stops start-up. Returns how many were checked.
     static int ValidateTemplates(Engine& engine);
+    /// Builds the template assets/templates/<name>.json once, detached; throws ContentError when bad.
+    static void ValidateTemplate(Engine& engine, const std::string& name);
+    /// A template's tree, detached (no notifications), with its references resolved.
+    static std::unique_ptr<GameObject> Detached(Engine& engine, const Template& t, int templateDepth = 0);
+    /// The node's "name" when it is an object with a text name, else `fallback` (for paths in messages).
+    static std::string NodeName(const nlohmann::json& node, const std::string& fallback);
 
-private:
+  private:
     friend class ContentReader;
     struct PendingRef {
-        std::string path;      // where the reference was written, for messages
+        std::string path;  // where the reference was written, for messages
         std::string field;
-        std::string target;    // the object path it names
+        std::string target;                              // the object path it names
         std::function<std::string(GameObject*)> assign;  // returns "" or what is wrong
     };
+    static constexpr int kMaxTemplateNesting = 16;
+
+    std::unique_ptr<GameObject> BuildTemplate(const std::string& name, const std::string& path);
     void ApplyNodeKeys(GameObject& object, const nlohmann::json& node, const std::string& path);
+    static void LoadComponent(Component& component, ContentReader& reader);
     void AddComponents(GameObject& object, const nlohmann::json& list, const std::string& path);
 
     Engine& engine_;
     std::string file_;
     std::vector<PendingRef> pending_;
-    std::string currentPath_;
+    int templateDepth_ = 0;  // templates being instantiated around this builder's nodes
 };
 
 }  // namespace sky

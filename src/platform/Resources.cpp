@@ -10,11 +10,41 @@ namespace sky {
 
 Resources::Resources(std::filesystem::path root) : root_(std::move(root)) {}
 
+namespace {
+// Longest part of a path a file system takes (NAME_MAX on Linux).
+constexpr size_t kMaxNamePart = 255;
+
+std::string PartProblem(const std::string& part) {
+    if (part.empty() || part == "." || part == "..") return "must not have empty, '.' or '..' parts";
+    if (part.size() > kMaxNamePart) return "has a part too long for a file name";
+    for (unsigned char c : part) {
+        if (c < 0x20 || c == 0x7f) return "must not hold control characters";
+    }
+    return "";
+}
+}  // namespace
+
+std::string Resources::PathProblem(const std::string& relativePath) {
+    if (relativePath.empty()) return "is empty";
+    if (relativePath.front() == '/') return "must be relative to the assets folder";
+    size_t start = 0;
+    for (;;) {
+        size_t slash = relativePath.find('/', start);
+        std::string problem = PartProblem(relativePath.substr(start, slash - start));
+        if (!problem.empty()) return problem;
+        if (slash == std::string::npos) return "";
+        start = slash + 1;
+    }
+}
+
 bool Resources::Exists(const std::string& relativePath) const {
-    return std::filesystem::is_regular_file(root_ / relativePath);
+    std::error_code ec;
+    return PathProblem(relativePath).empty() && std::filesystem::is_regular_file(root_ / relativePath, ec);
 }
 
 std::string Resources::Text(const std::string& relativePath) const {
+    if (std::string problem = PathProblem(relativePath); !problem.empty())
+        throw ContentError("assets/" + relativePath, "", "", "the file name " + problem);
     std::ifstream in(root_ / relativePath, std::ios::binary);
     if (!in) throw ContentError("assets/" + relativePath, "", "", "file is missing or unreadable");
     std::ostringstream s;
@@ -24,10 +54,20 @@ std::string Resources::Text(const std::string& relativePath) const {
 
 nlohmann::json Resources::ParseFile(const std::string& relativePath) const {
     std::string text = Text(relativePath);
+    const std::string file = "assets/" + relativePath;
+    auto depthLimit = [&file](int depth, nlohmann::json::parse_event_t event, const nlohmann::json&) {
+        bool opens = event == nlohmann::json::parse_event_t::object_start ||
+                     event == nlohmann::json::parse_event_t::array_start;
+        if (opens && depth >= kMaxDepth) {
+            throw ContentError(file, "", "", "nested deeper than " + std::to_string(kMaxDepth) + " levels");
+        }
+        return true;
+    };
     try {
-        return nlohmann::json::parse(text);
-    } catch (const nlohmann::json::parse_error& e) {
-        throw ContentError("assets/" + relativePath, "", "", std::string("malformed JSON: ") + e.what());
+        return nlohmann::json::parse(text, depthLimit);
+    } catch (const nlohmann::json::exception& e) {
+        // Syntax errors and numbers beyond the range of a double alike.
+        throw ContentError(file, "", "", std::string("malformed JSON: ") + e.what());
     }
 }
 

@@ -1,5 +1,6 @@
 #include "platform/SceneManager.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 #include "platform/ContentError.h"
@@ -11,9 +12,13 @@ namespace sky {
 
 SceneManager::SceneManager(Engine& engine) : engine_(engine) {}
 
-SceneManager::~SceneManager() { Shutdown(); }
+SceneManager::~SceneManager() {
+    Shutdown();
+}
 
-void SceneManager::AddToBuild(SceneDefinition definition) { build_.push_back(std::move(definition)); }
+void SceneManager::AddToBuild(SceneDefinition definition) {
+    build_.push_back(std::move(definition));
+}
 
 int SceneManager::BuildIndexOf(std::string_view name) const {
     for (size_t i = 0; i < build_.size(); ++i) {
@@ -35,71 +40,84 @@ void SceneManager::LoadScene(int buildIndex) {
     pendingIndex_ = buildIndex;
 }
 
+// --- the loading work, on whichever thread reads ---------------------------------------------------
+
+void AsyncOperation::Advance(std::size_t files) {
+    for (std::size_t i = 0; i < files; ++i) {
+        if (!ReadNext()) return Complete();
+    }
+    if (read_ == files_.size()) Complete();
+}
+
+bool AsyncOperation::ReadNext() {
+    if (read_ == files_.size() || abandoned_.load()) return false;
+    try {
+        resources_->Json(files_[read_]);
+    } catch (const std::exception& e) {
+        error_ = e.what();
+        return false;
+    }
+    ++read_;
+    progress_.store(0.9f * static_cast<float>(read_) / static_cast<float>(files_.size() + 1));
+    return true;
+}
+
+// The progress parks at exactly 0.9 until activation is allowed.
+void AsyncOperation::Complete() {
+    progress_.store(0.9f);
+    prepared_.store(true);
+}
+
+// --- the main thread's side -------------------------------------------------------------------------
+
 std::shared_ptr<AsyncOperation> SceneManager::LoadSceneAsync(int buildIndex) {
     if (buildIndex < 0 || buildIndex >= sceneCountInBuildSettings()) {
         throw std::invalid_argument("no scene with build index " + std::to_string(buildIndex));
     }
     auto op = std::make_shared<AsyncOperation>();
+    const SceneDefinition& def = build_[static_cast<size_t>(buildIndex)];
     op->buildIndex_ = buildIndex;
-    std::vector<std::string> files = build_[static_cast<size_t>(buildIndex)].assets
-                                         ? build_[static_cast<size_t>(buildIndex)].assets(engine_)
-                                         : std::vector<std::string>{};
-    AsyncOperation* raw = op.get();
-    Resources* resources = &engine_.resources();
-    raw->lockstep_ = lockstep_;
-    raw->total_ = files.size();
-    op->worker_ = std::thread([raw, resources, files = std::move(files)] {
-        try {
-            for (const auto& file : files) {
-                if (raw->lockstep_) {
-                    std::unique_lock lock(raw->mutex_);
-                    raw->changed_.wait(lock, [raw] { return raw->read_ < raw->granted_; });
-                }
-                resources->Json(file);
-                std::lock_guard lock(raw->mutex_);
-                ++raw->read_;
-                raw->progress_.store(0.9f * static_cast<float>(raw->read_) / static_cast<float>(raw->total_ + 1));
-                raw->changed_.notify_all();
-            }
-        } catch (const std::exception& e) {
-            std::lock_guard lock(raw->mutex_);
-            raw->error_ = e.what();
-        }
-        // Loading is complete: the progress parks at exactly 0.9 until activation is allowed.
-        std::lock_guard lock(raw->mutex_);
-        raw->progress_.store(0.9f);
-        raw->prepared_.store(true);
-        raw->changed_.notify_all();
-    });
+    op->resources_ = &engine_.resources();
+    if (def.assets) op->files_ = def.assets(engine_);
+    op->perFrame_ = lockstep_ || !SKY_THREADS;
+#if SKY_THREADS
+    if (!op->perFrame_) op->worker_ = std::thread([raw = op.get()] { raw->Advance(raw->files_.size()); });
+#endif
     loads_.push_back(op);
     return op;
 }
 
+void SceneManager::Advance(AsyncOperation& op) const {
+    if (!op.perFrame_ || op.prepared_.load()) return;
+    op.Advance(std::max<size_t>(1, (op.files_.size() + kLockstepFrames - 1) / kLockstepFrames));
+}
+
 void SceneManager::EndOfFrame() {
-    for (auto& op : loads_) {
-        if (!op->lockstep_ || op->prepared_.load()) continue;
-        std::unique_lock lock(op->mutex_);
-        op->granted_ = std::min(op->total_, op->granted_ + std::max<size_t>(1, (op->total_ + kLockstepFrames - 1) / kLockstepFrames));
-        op->changed_.notify_all();
-        op->changed_.wait(lock, [&op] { return op->read_ >= op->granted_ || op->prepared_.load() || !op->error_.empty(); });
-        if (op->read_ == op->total_) op->changed_.wait(lock, [&op] { return op->prepared_.load(); });
-    }
-    for (size_t i = 0; i < loads_.size(); ++i) {
-        auto op = loads_[i];
-        if (!op->prepared_.load() || !op->allowSceneActivation) continue;
-        if (op->worker_.joinable()) op->worker_.join();
-        if (!op->error_.empty()) throw ContentError(op->error_);
-        loads_.erase(loads_.begin() + static_cast<long>(i));
-        op->progress_.store(1.0f);
-        op->done_.store(true);
-        Activate(op->buildIndex_);
-        return;
-    }
+    for (auto& op : loads_) Advance(*op);
+    if (ActivateLoaded()) return;
     if (pendingIndex_ >= 0) {
         int index = pendingIndex_;
         pendingIndex_ = -1;
         Activate(index);
     }
+}
+
+// The first load that is complete and allowed replaces the scene.
+bool SceneManager::ActivateLoaded() {
+    for (size_t i = 0; i < loads_.size(); ++i) {
+        std::shared_ptr<AsyncOperation> op = loads_[i];
+        if (!op->prepared_.load() || !op->allowSceneActivation) continue;
+#if SKY_THREADS
+        if (op->worker_.joinable()) op->worker_.join();
+#endif
+        if (!op->error_.empty()) throw ContentError(op->error_);
+        loads_.erase(loads_.begin() + static_cast<long>(i));
+        op->progress_.store(1.0f);
+        op->done_.store(true);
+        Activate(op->buildIndex_);
+        return true;
+    }
+    return false;
 }
 
 void SceneManager::Activate(int buildIndex) {
@@ -111,12 +129,10 @@ void SceneManager::Activate(int buildIndex) {
 
 void SceneManager::Shutdown() {
     for (auto& op : loads_) {
-        {
-            std::lock_guard lock(op->mutex_);
-            op->granted_ = op->total_;
-            op->changed_.notify_all();
-        }
+        op->abandoned_.store(true);
+#if SKY_THREADS
         if (op->worker_.joinable()) op->worker_.join();
+#endif
     }
     loads_.clear();
 }

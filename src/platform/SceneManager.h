@@ -1,55 +1,66 @@
 #pragma once
 // The build list of scenes and switching between them. A scene is a definition: the asset folders it
 // reads and a main-thread step that builds its objects. Loading by name or index replaces the current
-// scene at the end of the frame; loading in the background reads and parses the scene's assets on a
-// worker thread, reports progress, and holds at exactly 0.9 until activation is allowed.
+// scene at the end of the frame; loading in the background reads and parses the scene's assets,
+// reports progress, and holds at exactly 0.9 until activation is allowed. The reading is one routine
+// (AsyncOperation::Advance) run either on a worker thread, or on the main thread a share of the files at
+// the end of each frame: in headless runs (so a scripted session loads in the same frames on every
+// machine) and in builds without threads.
 
 #include <atomic>
-#include <condition_variable>
+#include <cstddef>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <string>
-#include <thread>
 #include <vector>
+#if SKY_THREADS
+#include <thread>
+#endif
 
 namespace sky {
 
 class Engine;
+class Resources;
 
 struct SceneDefinition {
     std::string name;
-    /// Asset files the scene reads, listed on the worker thread (relative to the assets folder).
+    /// Asset files the scene reads in a background load (relative to the assets folder).
     std::function<std::vector<std::string>(Engine& engine)> assets;
     /// Builds the scene's objects on the main thread; the current scene is already empty.
     std::function<void(Engine& engine)> build;
 };
 
 class AsyncOperation {
-public:
+  public:
     /// 0 … 0.9 while the assets load; exactly 0.9f while activation is held back; 1 once done.
     float progress() const { return progress_.load(); }
     bool isDone() const { return done_.load(); }
     bool allowSceneActivation = true;
 
-private:
+  private:
     friend class SceneManager;
+    /// Reads up to `files` more files; once every file is read or one failed, loading is complete.
+    void Advance(std::size_t files);
+    bool ReadNext();  // false once nothing more is to be read
+    void Complete();
+
     std::atomic<float> progress_{0.0f};
     std::atomic<bool> done_{false};
-    std::atomic<bool> prepared_{false};
-    std::string error_;  // set by the worker when the assets could not be read
+    std::atomic<bool> prepared_{false};  // loading complete; error_ is final
+    std::atomic<bool> abandoned_{false};
+    std::string error_;  // why the assets could not be read
     int buildIndex_ = -1;
+    Resources* resources_ = nullptr;
+    std::vector<std::string> files_;
+    std::size_t read_ = 0;
+    bool perFrame_ = false;  // read at the end of each frame instead of on a worker
+#if SKY_THREADS
     std::thread worker_;
-    // Lockstep (headless): the worker reads only the files granted so far, a share per frame, so a
-    // scripted session loads in the same frames on every machine.
-    bool lockstep_ = false;
-    std::mutex mutex_;
-    std::condition_variable changed_;
-    size_t granted_ = 0, read_ = 0, total_ = 0;
+#endif
 };
 
 class SceneManager {
-public:
+  public:
     explicit SceneManager(Engine& engine);
     ~SceneManager();
 
@@ -67,16 +78,20 @@ public:
 
     /// Called by the engine at the end of each frame.
     void EndOfFrame();
-    /// Joins running workers (engine shutdown).
+    /// Abandons background loads and joins their workers (engine shutdown).
     void Shutdown();
     /// Builds the scene now (start-up, tests). Throws ContentError on bad content.
     void Activate(int buildIndex);
-    /// Background loads advance a fixed share of their files per frame (headless runs).
+    /// Background loads advance a fixed share of their files per frame (headless runs; always so in
+    /// builds without threads).
     void SetLockstep(bool lockstep) { lockstep_ = lockstep; }
 
-    static constexpr size_t kLockstepFrames = 20;  ///< frames a lockstep load takes
+    static constexpr std::size_t kLockstepFrames = 20;  ///< frames a per-frame load takes
 
-private:
+  private:
+    void Advance(AsyncOperation& op) const;
+    bool ActivateLoaded();
+
     Engine& engine_;
     std::vector<SceneDefinition> build_;
     int pendingIndex_ = -1;

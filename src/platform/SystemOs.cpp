@@ -4,10 +4,13 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
-#include <atomic>
 #include <cerrno>
 #include <cstring>
+#include <vector>
+#if SKY_THREADS
+#include <atomic>
 #include <thread>
+#endif
 
 #include "platform/Log.h"
 #include "platform/UrlPolicy.h"
@@ -30,18 +33,43 @@ OsState& State() {
     return state;
 }
 
+// Only our own openers are ever reaped: waiting on any child (-1) could take another part's.
+bool Reaped(pid_t pid, int options) {
+    int status = 0;
+    pid_t result = 0;
+    while ((result = waitpid(pid, &status, options)) < 0 && errno == EINTR) {
+    }
+    return result != 0;  // ended, or not ours to wait for any more
+}
+
+#if SKY_THREADS
 std::atomic<int> gRunningOpeners{0};
 
-// A waiter per child, so no zombie is left and no other code's children are ever reaped by us.
-void ReapInBackground(pid_t pid) {
+// A waiter per child, so no zombie is left.
+void Track(pid_t pid) {
     ++gRunningOpeners;
     std::thread([pid] {
-        int status = 0;
-        while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-        }
+        Reaped(pid, 0);
         --gRunningOpeners;
     }).detach();
 }
+
+int Running() {
+    return gRunningOpeners.load();
+}
+#else
+std::vector<pid_t> gOpeners;
+
+// Without threads the openers are reaped whenever they are counted or another one starts.
+void Track(pid_t pid) {
+    gOpeners.push_back(pid);
+}
+
+int Running() {
+    std::erase_if(gOpeners, [](pid_t pid) { return Reaped(pid, WNOHANG); });
+    return static_cast<int>(gOpeners.size());
+}
+#endif
 
 // The child gets no input, keeps stdout off the session's output, and inherits none of our other
 // descriptors (sockets, the preference database).
@@ -61,7 +89,7 @@ bool Spawn(const std::string& program, const std::string& url) {
         Log::Line("OpenUrl: could not start " + program + ": " + std::strerror(error));
         return false;
     }
-    ReapInBackground(pid);
+    Track(pid);
     return true;
 }
 
@@ -85,6 +113,7 @@ bool SystemOs::OpenUrl(std::string_view url) {
     OsState& state = State();
     state.openedUrls.emplace_back(url);
     if (state.headless) return true;
+    Running();  // reaps what has ended
     return Spawn(state.opener, std::string(url));
 }
 
@@ -104,7 +133,7 @@ void SystemOs::SetOpener(std::string program) {
     State().opener = std::move(program);
 }
 int SystemOs::RunningOpeners() {
-    return gRunningOpeners.load();
+    return Running();
 }
 void SystemOs::SetPackageName(std::string packageName) {
     State().packageName = std::move(packageName);

@@ -13,11 +13,11 @@ enum class Platform { Desktop, Android, Ios };
 
 class SystemOs {
   public:
-    /// Hands `url` to the system's opener (xdg-open, started without a shell; the child is reaped in
-    /// the background). Only URLs UrlPolicy::OpenRefusal lets through are accepted; a refused one gets
-    /// one log line and is not recorded. Every accepted URL is recorded in OpenedUrls(), in headless
-    /// sessions (where nothing is started) as in windowed ones. Returns whether the URL was accepted
-    /// and, when not headless, the opener started.
+    /// Hands `url` to the system's opener (xdg-open, started without a shell; the child is reaped by a
+    /// waiting thread, or, in builds without threads, whenever openers are counted or started). Only URLs
+    /// UrlPolicy::OpenRefusal lets through are accepted; a refused one gets one log line and is not recorded.
+    /// Every accepted URL is recorded in OpenedUrls(), in headless sessions (where nothing is started) as in
+    /// windowed ones. Returns whether the URL was accepted and, when not headless, the opener started.
     static bool OpenUrl(std::string_view url);
 
     /// The accepted URLs, oldest first, since start or the last ClearOpenedUrls().
@@ -32,7 +32,7 @@ class SystemOs {
     /// its only argument.
     static void SetOpener(std::string program);
 
-    /// Opener processes started and not yet reaped.
+    /// Opener processes started and not yet reaped (reaping, without threads, those that ended).
     static int RunningOpeners();
 
     /// The app's own package identifier (e.g. "com.maker.game"); empty until set.

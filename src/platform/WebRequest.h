@@ -1,13 +1,16 @@
 #pragma once
-// Downloads of text and images by URL, on background workers, polled from the main thread (typically
-// from a routine: `while (!r->IsDone()) co_await NextFrame();`). Creating a request never blocks.
+// Downloads of text and images by URL, polled from the main thread (typically from a routine:
+// `while (!r->IsDone()) co_await NextFrame();`). Creating or polling a request never blocks. The bytes
+// travel through the platform's WebTransport (curl on a worker thread on desktop, curl polled from
+// IsDone when built without threads, the browser's fetch on the web); the rules below are the same
+// for every transport (WebTransfer applies them).
 //
 // Rules every request follows: only http and https, for the first address and for every redirect; at
 // most kMaxRedirects redirects; connect, total and low-speed time-outs; a byte cap counted as the body
 // arrives (a server's Content-Length is not trusted); certificate checks on; a final status other than
 // 2xx is a failure. Images must start with a PNG or JPEG signature and are size-checked before decoding.
 //
-// "asset:relative/path" reads a file below the asset folder (SetAssetRoot) through the same workers,
+// "asset:relative/path" reads a file below the asset folder (SetAssetRoot) through the same transport,
 // cap and image checks; absolute paths, ".." and anything resolving outside the folder are refused.
 
 #include <cstddef>
@@ -19,6 +22,9 @@
 #include "platform/RgbImage.h"
 
 namespace sky {
+
+class WebTransfer;
+class WebTransport;
 
 /// Per-request limits. The defaults suit the game's promotion sheets and art on a phone connection;
 /// the game takes its own values from its settings. Time-outs and the low-speed pair cannot be
@@ -36,7 +42,7 @@ class WebRequest {
   public:
     enum class Kind { Text, Image };
     static constexpr int kMaxRedirects = 3;
-    static constexpr int kWorkerCount = 4;  ///< requests beyond this many wait their turn
+    static constexpr int kMaxTransfers = 4;  ///< requests beyond this many at once wait their turn
 
     /// Starts downloading `url` as text (bytes handed over as they are). Never blocks.
     static std::shared_ptr<WebRequest> Text(std::string url, const WebLimits& limits = {});
@@ -48,14 +54,20 @@ class WebRequest {
     static void SetAssetRoot(std::filesystem::path root);
     static std::filesystem::path AssetRoot();
 
-    /// Dropping the last handle before completion aborts the transfer; the worker finishes on its own
-    /// copy of the request's state.
+    /// Replaces the transport (tests, other back ends) and returns the one that was in use. Swap only
+    /// while no request is pending: destroying a transport finishes what it holds as "cancelled".
+    /// Main thread only.
+    static std::unique_ptr<WebTransport> UseTransport(std::unique_ptr<WebTransport> transport);
+
+    /// Dropping the last handle before completion aborts the transfer; the transport finishes on its
+    /// own copy of the request's state.
     ~WebRequest();
     WebRequest(const WebRequest&) = delete;
     WebRequest& operator=(const WebRequest&) = delete;
 
-    /// True once the request has finished, successfully or not. The accessors below read the outcome
-    /// and are stable from then on; before that they give empty values.
+    /// True once the request has finished, successfully or not (polls the transport while pending).
+    /// The accessors below read the outcome and are stable from then on; before that they give empty
+    /// values.
     bool IsDone() const;
     /// Done and unsuccessful; Error() then says why.
     bool Failed() const;
@@ -72,12 +84,10 @@ class WebRequest {
     const std::string& Url() const;
     Kind GetKind() const;
 
-    struct Job;  // shared with the worker; defined in the .cpp
-
   private:
-    explicit WebRequest(std::shared_ptr<Job> job);
+    explicit WebRequest(std::shared_ptr<WebTransfer> transfer);
     static std::shared_ptr<WebRequest> Start(Kind kind, std::string url, const WebLimits& limits);
-    std::shared_ptr<Job> job_;
+    std::shared_ptr<WebTransfer> transfer_;
 };
 
 }  // namespace sky

@@ -1,8 +1,11 @@
 #include "scenes/GameScenes.h"
 
 #include "platform/Engine.h"
+#include "platform/ObjectBuilder.h"
 #include "platform/Resources.h"
 #include "platform/SceneManager.h"
+#include "platform/SvgCheck.h"
+#include "platform/emitter/BulletPattern.h"
 #include "scenes/SceneFile.h"
 
 namespace sky {
@@ -20,12 +23,23 @@ SceneDefinition FromFile(std::string name, std::string file) {
             },
             [file](Engine& engine) { SceneFile::Build(engine, file); }};
 }
+
+// The build list, in order.
+const std::pair<const char*, const char*> kScenes[] = {{"Loading", "scenes/Loading.json"},
+                                                       {"MainScene", "scenes/MainScene.json"},
+                                                       {"ads-test", "scenes/AdsTest.json"}};
 }  // namespace
 
 void GameScenes::AddToBuild(Engine& engine) {
-    engine.scenes().AddToBuild(FromFile("Loading", "scenes/Loading.json"));
-    engine.scenes().AddToBuild(FromFile("MainScene", "scenes/MainScene.json"));
-    engine.scenes().AddToBuild(FromFile("ads-test", "scenes/AdsTest.json"));
+    for (const auto& [name, file] : kScenes) engine.scenes().AddToBuild(FromFile(name, file));
+}
+
+void GameScenes::CheckContent(Engine& engine) {
+    ObjectBuilder::ValidateTemplates(engine);
+    BulletPattern::ValidateAll(engine);
+    SvgCheck::CheckSprites(engine.resources());
+    // Building a scene detached runs every check its build makes, the wave table's included.
+    for (const auto& [name, file] : kScenes) SceneFile::Check(engine, file);
 }
 
 }  // namespace sky

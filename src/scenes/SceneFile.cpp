@@ -14,7 +14,8 @@ const nlohmann::json& ObjectsOf(Engine& engine, const std::string& file) {
     if (!doc.is_object()) throw ContentError("assets/" + file, "", "", "a scene file must be a JSON object");
     static const nlohmann::json kEmpty = nlohmann::json::array();
     if (!doc.contains("objects")) return kEmpty;
-    if (!doc["objects"].is_array()) throw ContentError("assets/" + file, "", "objects", "must be a list of objects");
+    if (!doc["objects"].is_array())
+        throw ContentError("assets/" + file, "", "objects", "must be a list of objects");
     return doc["objects"];
 }
 
@@ -22,7 +23,8 @@ std::vector<std::string> PartsOf(Engine& engine, const std::string& sceneFile) {
     const auto& doc = engine.resources().Json(sceneFile);
     std::vector<std::string> parts;
     if (!doc.is_object() || !doc.contains("parts")) return parts;
-    if (!doc["parts"].is_array()) throw ContentError("assets/" + sceneFile, "", "parts", "must be a list of files");
+    if (!doc["parts"].is_array())
+        throw ContentError("assets/" + sceneFile, "", "parts", "must be a list of files");
     for (const auto& p : doc["parts"]) {
         if (!p.is_string() || !engine.resources().Exists(p.get<std::string>())) {
             throw ContentError("assets/" + sceneFile, "", "parts", "names a missing file: " + p.dump());
@@ -39,13 +41,16 @@ std::vector<std::string> SceneFile::Files(Engine& engine, const std::string& sce
     return files;
 }
 
-void SceneFile::Build(Engine& engine, const std::string& sceneFile) {
+std::vector<std::unique_ptr<GameObject>> SceneFile::BuildDetached(Engine& engine,
+                                                                  const std::string& sceneFile) {
     std::vector<std::unique_ptr<ObjectBuilder>> builders;
     std::vector<std::unique_ptr<GameObject>> roots;
     for (const auto& file : Files(engine, sceneFile)) {
         auto builder = std::make_unique<ObjectBuilder>(engine, "assets/" + file);
-        for (const auto& node : ObjectsOf(engine, file)) {
-            roots.push_back(builder->Build(node, node.value("name", std::string("GameObject"))));
+        const auto& objects = ObjectsOf(engine, file);
+        for (size_t i = 0; i < objects.size(); ++i) {
+            std::string path = ObjectBuilder::NodeName(objects[i], "objects[" + std::to_string(i) + "]");
+            roots.push_back(builder->Build(objects[i], path));
         }
         builders.push_back(std::move(builder));
     }
@@ -53,12 +58,21 @@ void SceneFile::Build(Engine& engine, const std::string& sceneFile) {
         size_t slash = path.find('/');
         std::string_view head = path.substr(0, slash);
         for (const auto& r : roots) {
-            if (r->name == head) return slash == std::string_view::npos ? r.get() : r->Find(path.substr(slash + 1));
+            if (r->name == head)
+                return slash == std::string_view::npos ? r.get() : r->Find(path.substr(slash + 1));
         }
         return nullptr;
     };
     for (auto& b : builders) b->Finish(lookup);
-    for (auto& r : roots) engine.Attach(std::move(r));
+    return roots;
+}
+
+void SceneFile::Check(Engine& engine, const std::string& sceneFile) {
+    BuildDetached(engine, sceneFile);
+}
+
+void SceneFile::Build(Engine& engine, const std::string& sceneFile) {
+    for (auto& r : BuildDetached(engine, sceneFile)) engine.Attach(std::move(r));
 }
 
 }  // namespace sky

@@ -5,19 +5,28 @@
 // All roots are built first, then references are resolved across the whole scene ("Root/Child" paths),
 // then the roots are attached in order, which runs their created and enabled steps.
 
+#include <memory>
 #include <string>
 #include <vector>
 
 namespace sky {
 
 class Engine;
+class GameObject;
 
 class SceneFile {
-public:
+  public:
     /// Every file the scene reads: the scene file and its parts.
     static std::vector<std::string> Files(Engine& engine, const std::string& sceneFile);
     /// Builds the scene's objects into the engine's current scene. Throws ContentError on bad content.
     static void Build(Engine& engine, const std::string& sceneFile);
+    /// Builds the scene's objects detached and resolves their references, then drops them: every check
+    /// the build makes, without running anything. Throws ContentError on bad content.
+    static void Check(Engine& engine, const std::string& sceneFile);
+
+  private:
+    static std::vector<std::unique_ptr<GameObject>> BuildDetached(Engine& engine,
+                                                                  const std::string& sceneFile);
 };
 
 }  // namespace sky

@@ -41,7 +41,8 @@ void ServiceSession::Prepare(Engine& engine, Platform platform) {
     WebRequest::SetAssetRoot(engine.resources().root());
     if (!engine.resources().Exists(kAppFile)) return;
     const auto& app = engine.resources().Json(kAppFile);
-    std::string package = app.is_object() ? app.value("packageId", std::string()) : std::string();
+    bool named = app.is_object() && app.contains("packageId") && app["packageId"].is_string();
+    std::string package = named ? app["packageId"].get<std::string>() : std::string();
     if (!ServiceHosts::IsPackageId(package)) {
         throw ContentError(std::string("assets/") + kAppFile, "", "packageId",
                            "must be a package id like com.maker.game");

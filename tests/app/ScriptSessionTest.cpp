@@ -20,6 +20,14 @@ TEST(ScriptSession, LoadingHandsOverToTheMainSceneAndPrefsShowInTheSnapshot) {
     EXPECT_NEAR(r.snapshots[1]["time"].get<double>(), 2.5, 1e-6);
 }
 
+TEST(ScriptSession, AStoredTextThatIsNotUtf8StillDumps) {
+    TempDir dir;
+    auto r = RunSession("pref Name string ab\xff\ndump\n", dir.path());
+    ASSERT_EQ(r.status, 0) << r.err;
+    ASSERT_EQ(r.snapshots.size(), 1u);
+    EXPECT_EQ(r.snapshots[0]["prefs"]["Name"], "ab\xef\xbf\xbd") << "the bad byte shows as U+FFFD";
+}
+
 TEST(ScriptSession, SameSeedAndScriptGiveTheSameOutput) {
     const std::string script = "frames 200\ndump\nframes 100\ndump\n";
     TempDir a, b;

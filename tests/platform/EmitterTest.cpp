@@ -278,6 +278,9 @@ TEST_F(EmitterTest, BadPatternsStopStartUpNamingFileAndField) {
         {R"({ "type": "ring", "bullet": "bullets/dot", "speed": 0, "count": 4 })", "speed"},
         {R"({ "type": "wave", "bullet": "bullets/dot", "speed": 3 })", "type"},
         {R"({ "type": "single", "bullet": "bullets/dot", "speed": 3, "colour": 1 })", "colour"},
+        {R"({ "type": "ring", "bullet": "bullets/dot", "speed": 3, "count": 4294967297 })", "count"},
+        {R"({ "type": "ring", "bullet": "bullets/dot", "speed": 3, "offset": [1e300, 0] })", "offset"},
+        {R"({ "type": "ring", "bullet": "../templates/bullets/dot", "speed": 3 })", "bullet"},
     };
     int n = 0;
     for (const auto& c : cases) {

@@ -5,42 +5,62 @@
 #include <thread>
 
 #include "fixtures/EngineFixture.h"
+#include "platform/ContentError.h"
 #include "platform/Scene.h"
 #include "platform/SceneManager.h"
 
 namespace sky {
 namespace {
 
-class SceneManagerTest : public testing::EngineFixture {
-protected:
+std::vector<std::string> FiveFiles() {
+    std::vector<std::string> files;
+    for (int i = 0; i < 5; ++i) files.push_back("f" + std::to_string(i) + ".json");
+    return files;
+}
+
+// Three scenes; the second reads five files in the background, the third a malformed one. The
+// parameter: loads advance a share per frame (true, as headless) or on a worker (false, as windowed;
+// the same per-frame path in builds without threads).
+class SceneManagerTest : public testing::EngineFixture, public ::testing::WithParamInterface<bool> {
+  protected:
     void SetUp() override {
-        // Two scenes; the second reads a few files in the background.
-        std::filesystem::create_directories(data_.path() / "content");
-        for (int i = 0; i < 5; ++i) std::ofstream(data_.path() / "content" / ("f" + std::to_string(i) + ".json")) << "[1,2,3]";
-        engine_ = std::make_unique<Engine>(Engine::Options{.seed = 1, .assetsDir = data_.path() / "content", .dataDir = data_.path()});
+        std::filesystem::path content = data_.path() / "content";
+        std::filesystem::create_directories(content);
+        for (const auto& file : FiveFiles()) std::ofstream(content / file) << "[1,2,3]";
+        std::ofstream(content / "bad.json") << "[1,";
+        engine_ = std::make_unique<Engine>(
+            Engine::Options{.seed = 1, .assetsDir = content, .dataDir = data_.path()});
         engine().scenes().AddToBuild({"First", nullptr, [](Engine& e) { e.CreateObject("a"); }});
-        engine().scenes().AddToBuild({"Second",
+        engine().scenes().AddToBuild(
+            {"Second", [](Engine&) { return FiveFiles(); }, [](Engine& e) { e.CreateObject("b"); }});
+        engine().scenes().AddToBuild({"Broken",
                                       [](Engine&) {
-                                          std::vector<std::string> files;
-                                          for (int i = 0; i < 5; ++i) files.push_back("f" + std::to_string(i) + ".json");
-                                          return files;
+                                          return std::vector<std::string>{"f0.json", "bad.json"};
                                       },
-                                      [](Engine& e) { e.CreateObject("b"); }});
+                                      [](Engine& e) { e.CreateObject("c"); }});
         engine().scenes().Activate(0);
+        engine().scenes().SetLockstep(GetParam());
+    }
+
+    // A worker runs on its own clock: give it real time, frame by frame.
+    template <class Done>
+    void FramesUntil(Done done) {
+        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (!done() && std::chrono::steady_clock::now() < deadline) {
+            Frames(1);
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
     }
 };
 
-TEST_F(SceneManagerTest, BackgroundLoadHoldsAtNineTenthsUntilActivationIsAllowed) {
+TEST_P(SceneManagerTest, BackgroundLoadHoldsAtNineTenthsUntilActivationIsAllowed) {
     auto op = engine().scenes().LoadSceneAsync(1);
     op->allowSceneActivation = false;
     float highest = 0;
-    // The worker runs on its own clock: give it real time, frame by frame.
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (op->progress() != 0.9f && std::chrono::steady_clock::now() < deadline) {
+    FramesUntil([&] {
         highest = std::max(highest, op->progress());
-        Frames(1);
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
+        return op->progress() == 0.9f;
+    });
     EXPECT_EQ(op->progress(), 0.9f);
     EXPECT_LE(highest, 0.9f);
     Frames(10);
@@ -57,7 +77,44 @@ TEST_F(SceneManagerTest, BackgroundLoadHoldsAtNineTenthsUntilActivationIsAllowed
     EXPECT_EQ(engine().Find("a"), nullptr) << "the first scene's objects are gone";
 }
 
-TEST_F(SceneManagerTest, LoadByNameReplacesAtTheEndOfTheFrameKeepingPersistentObjects) {
+TEST_P(SceneManagerTest, AMalformedFileStopsTheSwitchWithItsName) {
+    auto op = engine().scenes().LoadSceneAsync(2);
+    std::string error;
+    try {
+        FramesUntil([] { return false; });
+    } catch (const ContentError& e) {
+        error = e.what();
+    }
+    EXPECT_NE(error.find("bad.json"), std::string::npos) << error;
+    EXPECT_EQ(engine().scene().name(), "First");
+    EXPECT_FALSE(op->isDone());
+}
+
+INSTANTIATE_TEST_SUITE_P(Loads, SceneManagerTest, ::testing::Values(true, false),
+                         [](const auto& info) { return info.param ? "PerFrame" : "Worker"; });
+
+class SceneManagerPerFrame : public SceneManagerTest {};
+
+TEST_P(SceneManagerPerFrame, ReadsAShareOfTheFilesAtTheEndOfEachFrame) {
+    auto op = engine().scenes().LoadSceneAsync(1);
+    op->allowSceneActivation = false;
+    EXPECT_EQ(op->progress(), 0.0f) << "nothing is read before the frame ends";
+    // Five files: one a frame, 0.9 x files read / (files + 1), then exactly 0.9 once all are read.
+    for (int frame = 1; frame <= 4; ++frame) {
+        Frames(1);
+        EXPECT_FLOAT_EQ(op->progress(), 0.9f * static_cast<float>(frame) / 6.0f) << frame;
+    }
+    Frames(1);
+    EXPECT_EQ(op->progress(), 0.9f);
+    op->allowSceneActivation = true;
+    Frames(1);
+    EXPECT_EQ(engine().scene().name(), "Second");
+}
+
+INSTANTIATE_TEST_SUITE_P(Loads, SceneManagerPerFrame, ::testing::Values(true),
+                         [](const auto&) { return "PerFrame"; });
+
+TEST_P(SceneManagerTest, LoadByNameReplacesAtTheEndOfTheFrameKeepingPersistentObjects) {
     GameObject& keeper = engine().CreateObject("keeper");
     engine().DontDestroyOnLoad(keeper);
     engine().scenes().LoadScene("Second");

@@ -7,6 +7,11 @@
 
 #include "fixtures/LoopbackHttpServer.h"
 #include "platform/WebRequest.h"
+#include "platform/WebTransfer.h"
+#include "platform/curl/CurlPolledTransport.h"
+#if SKY_THREADS
+#include "platform/curl/CurlThreadTransport.h"
+#endif
 
 namespace sky {
 namespace {
@@ -15,6 +20,28 @@ using test::HttpRoute;
 using test::LoopbackHttpServer;
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
+
+// Every case runs on each desktop transport: the rules are the same whichever carries the bytes.
+struct NamedTransport {
+    const char* name;
+    std::function<std::unique_ptr<WebTransport>()> make;
+};
+
+std::vector<NamedTransport> DesktopTransports() {
+    std::vector<NamedTransport> transports = {
+        {"Polled", [] { return std::make_unique<CurlPolledTransport>(); }}};
+#if SKY_THREADS
+    transports.push_back({"Threaded", [] { return std::make_unique<CurlThreadTransport>(); }});
+#endif
+    return transports;
+}
+
+class WebRequestTest : public ::testing::TestWithParam<NamedTransport> {
+  protected:
+    void SetUp() override { previous_ = WebRequest::UseTransport(GetParam().make()); }
+    void TearDown() override { WebRequest::UseTransport(std::move(previous_)); }
+    std::unique_ptr<WebTransport> previous_;
+};
 
 // Polls like a game routine would, one "frame" at a time.
 bool Await(const std::shared_ptr<WebRequest>& r, std::chrono::milliseconds timeout = 10s) {
@@ -44,7 +71,7 @@ std::string Gzip(const std::string& data) {
     return out;
 }
 
-TEST(WebRequest, DownloadsTextAndFailsOnErrorStatuses) {
+TEST_P(WebRequestTest, DownloadsTextAndFailsOnErrorStatuses) {
     LoopbackHttpServer server;
     server.Route("/sheet.csv", HttpRoute::Body("Name,Link\r\nA,B\n"));
     server.Route("/gone", HttpRoute::Status(410));
@@ -71,7 +98,7 @@ TEST(WebRequest, DownloadsTextAndFailsOnErrorStatuses) {
     EXPECT_EQ(requests[0]->HttpStatus(), 200);
 }
 
-TEST(WebRequest, StartsAtOnceAndRunsMoreRequestsThanWorkers) {
+TEST_P(WebRequestTest, StartsAtOnceAndQueuesRequestsBeyondTheTransferLimit) {
     LoopbackHttpServer server;
     server.Route("/slow", HttpRoute::Trickle("slow", 150ms));
     for (int i = 0; i < 12; ++i)
@@ -100,7 +127,7 @@ void RedirectChain(LoopbackHttpServer& server, int hops) {
     }
 }
 
-TEST(WebRequest, FollowsAtMostThreeRedirects) {
+TEST_P(WebRequestTest, FollowsAtMostThreeRedirects) {
     for (int hops : {1, 3, 4, 6}) {
         SCOPED_TRACE(hops);
         LoopbackHttpServer server;
@@ -114,7 +141,7 @@ TEST(WebRequest, FollowsAtMostThreeRedirects) {
     }
 }
 
-TEST(WebRequest, RefusesEveryProtocolButHttpAndHttps) {
+TEST_P(WebRequestTest, RefusesEveryProtocolButHttpAndHttps) {
     LoopbackHttpServer server;
     server.Route("/to-file", HttpRoute::Redirect("file:///etc/passwd"));
     server.Route("/to-ftp", HttpRoute::Redirect("ftp://127.0.0.1:" + std::to_string(server.Port()) + "/x"));
@@ -139,7 +166,7 @@ TEST(WebRequest, RefusesEveryProtocolButHttpAndHttps) {
     }
 }
 
-TEST(WebRequest, CapsTheBodyByTheBytesThatArrive) {
+TEST_P(WebRequestTest, CapsTheBodyByTheBytesThatArrive) {
     LoopbackHttpServer server;
     const std::size_t cap = 64 * 1024;
     std::string decoded(cap + 1, 'z');
@@ -172,7 +199,7 @@ TEST(WebRequest, CapsTheBodyByTheBytesThatArrive) {
     }
 }
 
-TEST(WebRequest, AbortsTransfersThatAreTooSlowOrTooLong) {
+TEST_P(WebRequestTest, AbortsTransfersThatAreTooSlowOrTooLong) {
     LoopbackHttpServer server;
     server.Route("/crawl", HttpRoute::Trickle(std::string(100, 'c'), 100ms));  // 10 B/s
     server.Route("/steady", HttpRoute::Trickle(std::string(1000, 's'), 5ms));  // ~200 B/s for 5 s
@@ -188,7 +215,7 @@ TEST(WebRequest, AbortsTransfersThatAreTooSlowOrTooLong) {
     EXPECT_EQ(steady->Text(), "");
 }
 
-TEST(WebRequest, DecodesDownloadedImagesAndRefusesOtherContent) {
+TEST_P(WebRequestTest, DecodesDownloadedImagesAndRefusesOtherContent) {
     LoopbackHttpServer server;
     server.Route("/icon.png", HttpRoute::Body(Fixture("rgb.png"), "image/png"));
     server.Route("/full.jpg", HttpRoute::Body(Fixture("baseline.jpg"), "image/jpeg"));
@@ -222,9 +249,10 @@ TEST(WebRequest, DecodesDownloadedImagesAndRefusesOtherContent) {
     EXPECT_EQ(page->Error(), "not a PNG or JPEG image");
 }
 
-class AssetFolder : public ::testing::Test {
+class AssetFolder : public WebRequestTest {
   protected:
     void SetUp() override {
+        WebRequestTest::SetUp();
         base_ = fs::temp_directory_path() / ("sky-assets-" + std::to_string(::getpid()));
         fs::remove_all(base_);
         fs::create_directories(root() / "promotion");
@@ -239,6 +267,7 @@ class AssetFolder : public ::testing::Test {
     void TearDown() override {
         WebRequest::SetAssetRoot({});
         fs::remove_all(base_);
+        WebRequestTest::TearDown();
     }
     fs::path root() const { return base_ / "assets"; }
     static void Write(const fs::path& path, const std::string& text) {
@@ -247,7 +276,7 @@ class AssetFolder : public ::testing::Test {
     fs::path base_;
 };
 
-TEST_F(AssetFolder, ReadsFilesInsideTheRootThroughTheSameChecks) {
+TEST_P(AssetFolder, ReadsFilesInsideTheRootThroughTheSameChecks) {
     auto csv = WebRequest::Text("asset:promotion/demo.csv");
     auto icon = WebRequest::Image("asset:./promotion/icon.png");
     auto notImage = WebRequest::Image("asset:promotion/demo.csv");
@@ -262,7 +291,7 @@ TEST_F(AssetFolder, ReadsFilesInsideTheRootThroughTheSameChecks) {
     EXPECT_EQ(fits->Text().size(), 2000u);
 }
 
-TEST_F(AssetFolder, RefusesPathsThatLeaveTheRootOrNameNoFile) {
+TEST_P(AssetFolder, RefusesPathsThatLeaveTheRootOrNameNoFile) {
     const std::vector<std::string> urls = {
         "asset:../secret.txt",
         "asset:promotion/../../secret.txt",
@@ -289,7 +318,7 @@ TEST_F(AssetFolder, RefusesPathsThatLeaveTheRootOrNameNoFile) {
     EXPECT_EQ(unset->Error(), "no asset folder is set");
 }
 
-TEST(WebRequest, DroppingHandlesMidTransferAbortsThem) {
+TEST_P(WebRequestTest, DroppingHandlesMidTransferAbortsThem) {
     LoopbackHttpServer server;
     server.Route("/endless", HttpRoute::Endless());
     server.Route("/trickle", HttpRoute::Trickle(std::string(1000, 't'), 20ms));
@@ -303,6 +332,7 @@ TEST(WebRequest, DroppingHandlesMidTransferAbortsThem) {
         for (auto until = std::chrono::steady_clock::now() + 5s;
              server.Hits("/endless") + server.Hits("/slow.png") + server.Hits("/trickle") < 3 &&
              std::chrono::steady_clock::now() < until;) {
+            a->IsDone(), b->IsDone(), c->IsDone();  // polls, as a game routine would
             std::this_thread::sleep_for(5ms);
         }
         ASSERT_FALSE(a->IsDone() || b->IsDone() || c->IsDone());
@@ -314,6 +344,11 @@ TEST(WebRequest, DroppingHandlesMidTransferAbortsThem) {
     ASSERT_TRUE(Await(after));
     EXPECT_EQ(after->Text(), "still working");
 }
+
+INSTANTIATE_TEST_SUITE_P(Curl, WebRequestTest, ::testing::ValuesIn(DesktopTransports()),
+                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Curl, AssetFolder, ::testing::ValuesIn(DesktopTransports()),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace sky

@@ -102,6 +102,46 @@ TEST_F(RemoteSettingsTest, BothSwitchesSetUseTheEngineSettingsAndNeverTheRemoteC
     EXPECT_EQ(server.Hits("/config.json"), 0);
 }
 
+TEST_F(RemoteSettingsTest, ASlowServerHoldsUpNeitherTheFramesNorTheAdsStartInEitherMode) {
+    const std::string document = nlohmann::json{{"APIInfo_android", "{\"timeInterstitial\": 4}"}}.dump();
+    server.Route("/slow.json", test::HttpRoute::Trickle(document, std::chrono::milliseconds(10)));
+    {
+        API& api = StartCloud(server.Url("/slow.json"));
+        ASSERT_TRUE(FramesUntil([&] { return api.apiInfoCurrent.has_value(); }, 3));
+        EXPECT_EQ(api.apiInfoCurrent->timeInterstitial, 30) << "this start-up reads the default";
+        RemoteConfig* rc = api.remoteConfig();
+        EXPECT_EQ(rc->LastFetchStatus(), RemoteConfig::FetchStatus::Pending);
+        int frames = 0;
+        ASSERT_TRUE(FramesUntil([&] {
+            ++frames;
+            return rc->GetValue("APIInfo_android").source == RemoteConfig::ConfigValue::Source::Remote;
+        }));
+        EXPECT_GT(frames, 20) << "the download spread over many frames";
+    }
+    Restart();
+    API& api = StartApi([&](API& a) {
+        a.isUsingEngineRemoteConfig = true;
+        a.remoteSettingsUrl = server.Url("/slow.json");
+    });
+    EXPECT_EQ(api.apiInfoCurrent->timeInterstitial, 20) << "nothing kept yet: the editor record";
+    int frames = 0;
+    ASSERT_TRUE(FramesUntil([&] {
+        ++frames;
+        auto kept = Lines(data_.path() / "remote_settings.json");
+        return !kept.empty() && kept[0].find("timeInterstitial") != std::string::npos;
+    }));
+    EXPECT_GT(frames, 20);
+}
+
+// Polls as the game's frame loop does; false when `done` does not hold within ten seconds of polls.
+bool PollUntil(RemoteConfig& rc, const std::function<bool()>& done) {
+    for (int i = 0; i < 5000 && !done(); ++i) {
+        rc.Poll();
+        if (!done()) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return done();
+}
+
 TEST(RemoteConfigService, FetchesActivatesAndServesFromCacheWhileYoung) {
     test::LoopbackHttpServer server;
     TempDir dir;
@@ -109,10 +149,10 @@ TEST(RemoteConfigService, FetchesActivatesAndServesFromCacheWhileYoung) {
     RemoteConfig rc({server.Url("/c.json"), dir.path() / "rc.json", {}});
     rc.SetDefaults({{"k", "default"}});
     EXPECT_EQ(rc.GetValue("k").StringValue(), "default");
-    std::atomic<int> done{0};
+    int done = 0;
     rc.FetchAsync(std::chrono::seconds(0),
                   [&](const RemoteConfig::FetchTask& t) { done = t.succeeded ? 1 : 2; });
-    for (int i = 0; i < 500 && !done; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_TRUE(PollUntil(rc, [&] { return done != 0; }));
     ASSERT_EQ(done, 1);
     EXPECT_EQ(rc.GetValue("k").StringValue(), "default") << "not active before activation";
     EXPECT_TRUE(rc.ActivateFetched());
@@ -122,7 +162,7 @@ TEST(RemoteConfigService, FetchesActivatesAndServesFromCacheWhileYoung) {
     done = 0;
     rc.FetchAsync(std::chrono::seconds(3600),
                   [&](const RemoteConfig::FetchTask& t) { done = t.fromCache ? 1 : 2; });
-    for (int i = 0; i < 500 && !done; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_TRUE(PollUntil(rc, [&] { return done != 0; }));
     EXPECT_EQ(done, 1);
     EXPECT_EQ(server.Hits("/c.json"), 1);
 
@@ -130,10 +170,37 @@ TEST(RemoteConfigService, FetchesActivatesAndServesFromCacheWhileYoung) {
     done = 0;
     rc.FetchAsync(std::chrono::seconds(0),
                   [&](const RemoteConfig::FetchTask& t) { done = t.succeeded ? 1 : 2; });
-    for (int i = 0; i < 500 && !done; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_TRUE(PollUntil(rc, [&] { return done != 0; }));
     EXPECT_EQ(done, 2);
     EXPECT_EQ(rc.LastFetchStatus(), RemoteConfig::FetchStatus::Failure);
     EXPECT_EQ(rc.GetValue("k").StringValue(), "v1");
+}
+
+TEST(RemoteConfigService, ContinuationsRunFromThePollNeverInsideTheCall) {
+    test::LoopbackHttpServer server;
+    TempDir dir;
+    server.Route("/c.json", test::HttpRoute::Trickle(R"({"k": "slow"})", std::chrono::milliseconds(20)));
+    RemoteConfig rc({server.Url("/c.json"), dir.path() / "rc.json", {}});
+    std::vector<std::string> calls;
+    const auto polling = std::this_thread::get_id();
+    rc.CheckAndFixDependenciesAsync([&](RemoteConfig::DependencyStatus status) {
+        calls.push_back(status == RemoteConfig::DependencyStatus::Available ? "check" : "check failed");
+        EXPECT_EQ(std::this_thread::get_id(), polling);
+        rc.FetchAsync(std::chrono::seconds(0), [&](const RemoteConfig::FetchTask& task) {
+            calls.push_back(task.succeeded ? "fetched" : "fetch failed");
+            EXPECT_EQ(std::this_thread::get_id(), polling);
+        });
+    });
+    EXPECT_TRUE(calls.empty());
+    rc.Poll();
+    EXPECT_EQ(calls, std::vector<std::string>{"check"});
+    int polls = 0;
+    ASSERT_TRUE(PollUntil(rc, [&] {
+        ++polls;
+        return calls.size() == 2;
+    }));
+    EXPECT_EQ(calls[1], "fetched");
+    EXPECT_GT(polls, 20) << "the download spread over many polls";
 }
 
 }  // namespace

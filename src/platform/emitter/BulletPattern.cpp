@@ -5,6 +5,7 @@
 #include <set>
 
 #include "platform/ContentError.h"
+#include "platform/ContentReader.h"
 #include "platform/Engine.h"
 #include "platform/Resources.h"
 
@@ -16,7 +17,7 @@ const std::set<std::string> kKeys = {"type", "bullet",  "speed",    "count", "an
 
 // Reads the fields of one pattern file, each checked against its bounds.
 class PatternReader {
-public:
+  public:
     PatternReader(const nlohmann::json& doc, std::string file, std::string path)
         : doc_(doc), file_(std::move(file)), path_(std::move(path)) {}
 
@@ -41,7 +42,10 @@ public:
         if (!Has(field)) return fallback;
         const auto& v = doc_[field];
         if (!v.is_number_integer()) Fail(field, "must be a whole number");
-        if (v.get<long long>() < min) Fail(field, "must be at least " + std::to_string(min));
+        if (std::string problem =
+                ContentReader::NumberProblem(v, {.min = double(min)}, ContentReader::kIntMagnitude);
+            !problem.empty())
+            Fail(field, problem);
         return static_cast<int>(v.get<long long>());
     }
     std::string Text(const char* field, const std::string& fallback) const {
@@ -52,12 +56,15 @@ public:
     Vector2 Point(const char* field) const {
         if (!Has(field)) return {};
         const auto& v = doc_[field];
-        if (!v.is_array() || v.size() != 2 || !v[0].is_number() || !v[1].is_number())
-            Fail(field, "must be [x, y]");
+        if (!v.is_array() || v.size() != 2) Fail(field, "must be [x, y]");
+        for (const auto& e : v) {
+            if (std::string problem = ContentReader::NumberProblem(e, {}); !problem.empty())
+                Fail(field, problem);
+        }
         return {v[0].get<float>(), v[1].get<float>()};
     }
 
-private:
+  private:
     const nlohmann::json& doc_;
     std::string file_, path_;
 };

@@ -47,7 +47,8 @@ class Parser {
 
   private:
     void Keys(const json& obj, const std::string& path, std::initializer_list<const char*> known) const {
-        for (const auto& [key, value] : obj.items()) {
+        for (const auto& item : obj.items()) {
+            const std::string& key = item.key();  // clang 14 cannot capture a structured binding
             if (std::none_of(known.begin(), known.end(), [&](const char* k) { return key == k; }))
                 Fail(path, key, "is not a known key here");
         }

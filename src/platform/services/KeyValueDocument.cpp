@@ -4,12 +4,10 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <chrono>
 #include <cstring>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
-#include <thread>
 
 namespace sky {
 
@@ -40,21 +38,12 @@ nlohmann::json KeyValueDocument::ToJson(const KeyValues& values) {
     return out;
 }
 
-std::optional<std::string> KeyValueDocument::Download(const std::string& url, const WebLimits& limits,
-                                                      const std::atomic<bool>& stop, std::string& error) {
-    auto request = WebRequest::Text(url, limits);
-    while (!request->IsDone()) {
-        if (stop.load()) {
-            error = "stopped";
-            return std::nullopt;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    if (request->Failed()) {
-        error = request->Error();
+std::optional<KeyValues> KeyValueDocument::FromDownload(const WebRequest& done, std::string& error) {
+    if (done.Failed()) {
+        error = done.Error();
         return std::nullopt;
     }
-    return request->Text();
+    return Parse(done.Text(), error);
 }
 
 std::optional<nlohmann::json> KeyValueDocument::ReadFile(const std::filesystem::path& file,

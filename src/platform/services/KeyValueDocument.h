@@ -1,9 +1,8 @@
 #pragma once
 // The remote settings' document: one JSON object of key -> value. A string value is taken as its
 // text; any other JSON value (number, object, ...) as its JSON text. Shared by RemoteConfig and
-// RemoteSettings: parsing, a blocking download for their worker threads, and a crash-safe file write.
+// RemoteSettings: parsing, reading a finished download, and a crash-safe file write.
 
-#include <atomic>
 #include <filesystem>
 #include <map>
 #include <nlohmann/json_fwd.hpp>
@@ -24,10 +23,9 @@ class KeyValueDocument {
     static nlohmann::json ToJson(const KeyValues& values);
     static KeyValues FromJson(const nlohmann::json& object);
 
-    /// Downloads `url` on the calling (worker) thread, checking `stop` between polls. Nothing, with
-    /// `error` set, on failure or when stopped.
-    static std::optional<std::string> Download(const std::string& url, const WebLimits& limits,
-                                               const std::atomic<bool>& stop, std::string& error);
+    /// The pairs a finished download brought; nothing (with `error` set) when it failed or is not a
+    /// document.
+    static std::optional<KeyValues> FromDownload(const WebRequest& done, std::string& error);
 
     /// Reads a JSON file; nothing (with `error` set) when missing, unreadable or not JSON.
     static std::optional<nlohmann::json> ReadFile(const std::filesystem::path& file, std::string& error);

@@ -43,82 +43,68 @@ RemoteConfig::RemoteConfig(Options options) : options_(std::move(options)) {
     }
 }
 
-RemoteConfig::~RemoteConfig() {
-    stop_ = true;
-    for (;;) {
-        std::vector<std::thread> running;
-        {
-            std::lock_guard lock(tasksMutex_);
-            running.swap(tasks_);
-        }
-        if (running.empty()) break;
-        for (auto& t : running) t.join();
-    }
-}
-
-void RemoteConfig::Spawn(std::function<void()> work) {
-    std::lock_guard lock(tasksMutex_);
-    if (stop_) return;
-    tasks_.emplace_back([this, work = std::move(work)] {
-        if (!stop_) work();
-    });
-}
-
 void RemoteConfig::CheckAndFixDependenciesAsync(std::function<void(DependencyStatus)> continuation) {
-    Spawn([this, continuation = std::move(continuation)] {
-        const std::string& url = options_.url;
-        DependencyStatus status = DependencyStatus::Available;
-        if (!UrlPolicy::IsWebUrl(url) && UrlPolicy::Scheme(url) != "asset") {
-            status = DependencyStatus::UnavailableAddress;
-        } else if (!WritableFolder(options_.storeFile.parent_path())) {
-            status = DependencyStatus::UnavailableStorage;
-        }
-        if (continuation && !stop_) continuation(status);
-    });
+    checks_.push_back(std::move(continuation));
 }
 
 void RemoteConfig::SetDefaults(KeyValues defaults) {
-    std::lock_guard lock(mutex_);
     defaults_ = std::move(defaults);
 }
 
 void RemoteConfig::FetchAsync(std::chrono::seconds cacheExpiration,
                               std::function<void(const FetchTask&)> continuation) {
-    {
-        std::lock_guard lock(mutex_);
-        status_ = FetchStatus::Pending;
-    }
-    Spawn([this, cacheExpiration, continuation = std::move(continuation)] {
-        Fetch(cacheExpiration, continuation);
-    });
+    status_ = FetchStatus::Pending;
+    bool young = cacheExpiration.count() > 0 && fetchedAtUnix_ > 0 &&
+                 UnixNow() - fetchedAtUnix_ < static_cast<double>(cacheExpiration.count());
+    fetches_.push_back(
+        {young ? nullptr : WebRequest::Text(options_.url, options_.limits), std::move(continuation)});
 }
 
-void RemoteConfig::Fetch(std::chrono::seconds cacheExpiration,
-                         const std::function<void(const FetchTask&)>& continuation) {
-    FetchTask task;
-    {
-        std::lock_guard lock(mutex_);
-        bool young = cacheExpiration.count() > 0 && fetchedAtUnix_ > 0 &&
-                     UnixNow() - fetchedAtUnix_ < static_cast<double>(cacheExpiration.count());
-        if (young) task = {true, true, ""};
+void RemoteConfig::Poll() {
+    RunChecks();
+    EndFetches();
+}
+
+// Continuations may ask for more (the check's starts a fetch): each pass works on what was asked before it.
+void RemoteConfig::RunChecks() {
+    std::vector<std::function<void(DependencyStatus)>> due;
+    due.swap(checks_);
+    for (auto& continuation : due) {
+        DependencyStatus status = CheckDependencies();
+        if (continuation) continuation(status);
     }
-    if (!task.fromCache) task = Download();
-    if (stop_) return;
-    {
-        std::lock_guard lock(mutex_);
+}
+
+void RemoteConfig::EndFetches() {
+    std::vector<Fetch> ended;
+    for (std::size_t i = 0; i < fetches_.size();) {
+        if (fetches_[i].download && !fetches_[i].download->IsDone()) {
+            ++i;
+            continue;
+        }
+        ended.push_back(std::move(fetches_[i]));
+        fetches_.erase(fetches_.begin() + static_cast<std::ptrdiff_t>(i));
+    }
+    for (Fetch& fetch : ended) {
+        FetchTask task = fetch.download ? Downloaded(*fetch.download) : FetchTask{true, true, ""};
         status_ = task.succeeded ? FetchStatus::Success : FetchStatus::Failure;
+        if (!task.succeeded) Log::Line("remote config: fetch failed: " + task.error);
+        if (fetch.continuation) fetch.continuation(task);
     }
-    if (!task.succeeded) Log::Line("remote config: fetch failed: " + task.error);
-    if (continuation) continuation(task);
 }
 
-RemoteConfig::FetchTask RemoteConfig::Download() {
+RemoteConfig::DependencyStatus RemoteConfig::CheckDependencies() const {
+    const std::string& url = options_.url;
+    if (!UrlPolicy::IsWebUrl(url) && UrlPolicy::Scheme(url) != "asset")
+        return DependencyStatus::UnavailableAddress;
+    if (!WritableFolder(options_.storeFile.parent_path())) return DependencyStatus::UnavailableStorage;
+    return DependencyStatus::Available;
+}
+
+RemoteConfig::FetchTask RemoteConfig::Downloaded(const WebRequest& done) {
     FetchTask task;
-    auto text = KeyValueDocument::Download(options_.url, options_.limits, stop_, task.error);
-    if (!text) return task;
-    auto values = KeyValueDocument::Parse(*text, task.error);
+    auto values = KeyValueDocument::FromDownload(done, task.error);
     if (!values) return task;
-    std::lock_guard lock(mutex_);
     fetched_ = std::move(*values);
     hasFetched_ = true;
     fetchedAtUnix_ = UnixNow();
@@ -128,12 +114,10 @@ RemoteConfig::FetchTask RemoteConfig::Download() {
 }
 
 RemoteConfig::FetchStatus RemoteConfig::LastFetchStatus() const {
-    std::lock_guard lock(mutex_);
     return status_;
 }
 
 bool RemoteConfig::ActivateFetched() {
-    std::lock_guard lock(mutex_);
     if (!hasFetched_) return false;
     activated_ = fetched_;
     hasFetched_ = false;
@@ -142,7 +126,6 @@ bool RemoteConfig::ActivateFetched() {
 }
 
 RemoteConfig::ConfigValue RemoteConfig::GetValue(std::string_view key) const {
-    std::lock_guard lock(mutex_);
     if (auto it = activated_.find(key); it != activated_.end())
         return {it->second, ConfigValue::Source::Remote};
     if (auto it = defaults_.find(key); it != defaults_.end())

@@ -5,18 +5,17 @@
 // the next start-up reads them at once. A value is read as UTF-8 text: the activated value, else the
 // default, else "".
 //
-// The dependency check and the fetch run on worker threads and call their continuations there, never
-// on the main thread. Every other call is thread-safe. The destructor stops the work in flight and
-// waits for it; continuations that have not run by then never run.
+// Nothing here blocks: the dependency check and the fetch are started by their calls and end in a
+// later Poll (called once a frame), which runs their continuations; a continuation never runs inside
+// the call that asked for it. Main thread only. The destructor cancels the work in flight; continuations
+// that have not run by then never run.
 
-#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <functional>
-#include <mutex>
+#include <memory>
 #include <string>
 #include <string_view>
-#include <thread>
 #include <vector>
 
 #include "platform/WebRequest.h"
@@ -48,17 +47,20 @@ class RemoteConfig {
 
     /// Reads what an earlier run stored; a missing or damaged store leaves no remote values (logged).
     explicit RemoteConfig(Options options);
-    ~RemoteConfig();
     RemoteConfig(const RemoteConfig&) = delete;
     RemoteConfig& operator=(const RemoteConfig&) = delete;
 
-    /// Checks, on a worker, that the address is one the downloader accepts and the store's folder is
-    /// writable (creating it when missing), then calls `continuation` there with the outcome.
+    /// At the next Poll, checks that the address is one the downloader accepts and the store's folder
+    /// is writable (creating it when missing), then calls `continuation` with the outcome.
     void CheckAndFixDependenciesAsync(std::function<void(DependencyStatus)> continuation);
     void SetDefaults(KeyValues defaults);
-    /// Fetches on a worker and calls `continuation` there. With `cacheExpiration` above zero, values
-    /// fetched less than that long ago are served without a download.
+    /// Starts a download and calls `continuation` from the Poll that sees it end. With
+    /// `cacheExpiration` above zero, values fetched less than that long ago are served (at the next
+    /// Poll) without a download.
     void FetchAsync(std::chrono::seconds cacheExpiration, std::function<void(const FetchTask&)> continuation);
+    /// Runs the checks asked for and ends the fetches whose downloads have ended, calling their
+    /// continuations. Call once a frame.
+    void Poll();
     /// Success or Failure of the last fetch that ended, Pending while one runs, or NoFetchYet.
     FetchStatus LastFetchStatus() const;
     /// Makes the last fetched values current and stores them. False when nothing new was fetched.
@@ -66,23 +68,25 @@ class RemoteConfig {
     ConfigValue GetValue(std::string_view key) const;
 
   private:
-    void Fetch(std::chrono::seconds cacheExpiration,
-               const std::function<void(const FetchTask&)>& continuation);
-    FetchTask Download();
-    void Store();  // caller holds mutex_
-    void Spawn(std::function<void()> work);
+    struct Fetch {
+        std::shared_ptr<WebRequest> download;  // none: served from the cache
+        std::function<void(const FetchTask&)> continuation;
+    };
+    void RunChecks();
+    void EndFetches();
+    DependencyStatus CheckDependencies() const;
+    FetchTask Downloaded(const WebRequest& done);
+    void Store();
 
     Options options_;
-    mutable std::mutex mutex_;
     KeyValues defaults_;
     KeyValues activated_;
     KeyValues fetched_;
     bool hasFetched_ = false;   // fetched_ holds values not yet activated
     double fetchedAtUnix_ = 0;  // when fetched_ was downloaded
     FetchStatus status_ = FetchStatus::NoFetchYet;
-    std::atomic<bool> stop_{false};
-    std::mutex tasksMutex_;
-    std::vector<std::thread> tasks_;
+    std::vector<std::function<void(DependencyStatus)>> checks_;
+    std::vector<Fetch> fetches_;
 };
 
 }  // namespace sky

@@ -18,30 +18,23 @@ RemoteSettings::RemoteSettings(Options options) : options_(std::move(options)) {
     }
 }
 
-RemoteSettings::~RemoteSettings() {
-    stop_ = true;
-    if (worker_.joinable()) worker_.join();
-}
-
 void RemoteSettings::StartRefresh() {
-    if (refreshing_.exchange(true)) return;
-    if (worker_.joinable()) worker_.join();
-    worker_ = std::thread([this] {
-        Refresh();
-        refreshing_ = false;
-    });
+    if (!refresh_) refresh_ = WebRequest::Text(options_.url, options_.limits);
 }
 
-void RemoteSettings::Refresh() {
+void RemoteSettings::Poll() {
+    if (!refresh_ || !refresh_->IsDone()) return;
+    std::shared_ptr<WebRequest> done = std::move(refresh_);
+    TakeIn(*done);
+}
+
+void RemoteSettings::TakeIn(const WebRequest& done) {
     std::string error;
-    auto text = KeyValueDocument::Download(options_.url, options_.limits, stop_, error);
-    std::optional<KeyValues> values;
-    if (text) values = KeyValueDocument::Parse(*text, error);
+    std::optional<KeyValues> values = KeyValueDocument::FromDownload(done, error);
     if (!values) {
-        if (!stop_) Log::Line("remote settings: refresh failed: " + error);
+        Log::Line("remote settings: refresh failed: " + error);
         return;
     }
-    std::lock_guard lock(mutex_);
     values_ = std::move(*values);
     if (std::string problem =
             KeyValueDocument::WriteFile(options_.cacheFile, KeyValueDocument::ToJson(values_));
@@ -51,7 +44,6 @@ void RemoteSettings::Refresh() {
 }
 
 std::string RemoteSettings::GetString(std::string_view key, std::string_view defaultValue) const {
-    std::lock_guard lock(mutex_);
     auto it = values_.find(key);
     return it == values_.end() ? std::string(defaultValue) : it->second;
 }

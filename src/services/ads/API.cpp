@@ -96,7 +96,11 @@ void API::Start() {
 }
 
 void API::Update() {
-    if (Ins == this && sdk_) sdk_->Poll();
+    if (Ins != this) return;
+    if (sdk_) sdk_->Poll();
+    // The remote services' downloads end here, never inside a blocking call.
+    if (remoteSettings_) remoteSettings_->Poll();
+    if (remoteConfig_) remoteConfig_->Poll();
 }
 
 void API::OnDestroy() {

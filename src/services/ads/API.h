@@ -8,7 +8,6 @@
 // component's routines, one frame after the ad closed (or after the request, when none is shown),
 // never from inside an SDK event.
 
-#include <atomic>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -75,8 +74,8 @@ class API : public Component, public AdsLink {
     void countClickInterstitial(int value);
     int countClickVideo() const;
     void countClickVideo(int value);
-    /// The remote-configuration service finished its dependency check (set from its worker).
-    bool IsCloudInitCompleted() const { return cloudInitCompleted_.load(); }
+    /// The remote-configuration service finished its dependency check (set by its continuation).
+    bool IsCloudInitCompleted() const { return cloudInitCompleted_; }
 
     API();
     ~API() override;
@@ -161,8 +160,7 @@ class API : public Component, public AdsLink {
     std::unique_ptr<AnalyticsEventLog> analytics_;
     std::unique_ptr<EngineAnalytics> engineAnalytics_;
     std::unique_ptr<RemoteSettings> remoteSettings_;
-    std::atomic<bool> cloudInitCompleted_{false};
-    // Last: its destructor waits for the workers whose continuations read the fields above.
+    bool cloudInitCompleted_ = false;
     std::unique_ptr<RemoteConfig> remoteConfig_;
 };
 

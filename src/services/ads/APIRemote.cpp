@@ -106,7 +106,7 @@ void API::EngineRemoteConfigInit() {
 void API::InitCloudServices() {
     remoteConfig_ = std::make_unique<RemoteConfig>(RemoteConfig::Options{
         remoteConfigUrl, engine().options().dataDir / "remote_config.json", remoteLimits});
-    // Runs on the service's worker: touches the service and the flag only.
+    // Runs from the service's poll: touches the service and the flag only.
     remoteConfig_->CheckAndFixDependenciesAsync([this](RemoteConfig::DependencyStatus status) {
         if (status == RemoteConfig::DependencyStatus::Available) {
             InitDefault();
