@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <limits>
 #include <sstream>
 
 #include <nlohmann/json.hpp>
@@ -86,7 +87,9 @@ std::string ScriptSession::Execute(const std::vector<std::string>& w) {
             framesLeft_ = n;
         } else {
             double s = 0;
-            if (!ParseFloat(w[1], s) || s < 0) return "'seconds' needs a number of seconds, not '" + w[1] + "'";
+            // Beyond this the frame count would not fit its counter.
+            const double most = static_cast<double>(std::numeric_limits<long long>::max()) / 120.0;
+            if (!ParseFloat(w[1], s) || s < 0 || s > most) return "'seconds' needs a number of seconds, not '" + w[1] + "'";
             framesLeft_ = static_cast<long long>(std::ceil(s * 60.0 - 1e-9));
         }
         return "";

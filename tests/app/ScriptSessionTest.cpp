@@ -43,6 +43,7 @@ TEST(ScriptSession, BadLinesNameTheLineAndEndWithStatusTwo) {
     };
     const std::vector<Case> cases = {
         {"frames ten\n", "script:1: 'frames' needs a whole number"},
+        {"seconds 1e40\n", "script:1: 'seconds' needs a number of seconds"},
         {"\n# fine\nwobble 3\n", "script:3: unknown command 'wobble'"},
         {"frames 1\ncall NoSuchOperation\n", "script:2: unknown operation 'NoSuchOperation'"},
         {"frames 1\nscreen 300 400\n", "script:2: 'screen' only works before the first frame"},
