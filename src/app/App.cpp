@@ -11,6 +11,7 @@
 #include "app/WindowLoop.h"
 #include "platform/ContentError.h"
 #include "platform/Engine.h"
+#include "platform/Log.h"
 #include "platform/SceneManager.h"
 #include "scenes/GameComponents.h"
 #include "scenes/GameScenes.h"
@@ -69,6 +70,7 @@ int App::Run(const CommandLine& c, const char* argv0) {
     options.headless = c.headless;
     try {
         Engine engine(options);
+        Log::ToFile(options.dataDir / "debug.log", c.verbose);
         GameComponents::RegisterAll(engine.registry());
         GameScenes::AddToBuild(engine);
         Autopilot::Install(engine, c);

@@ -22,6 +22,7 @@ CommandLine CommandLine::Parse(int argc, char** argv, std::optional<int>& exitCo
     app.add_option("--screenshot", c.screenshot, "save the last frame as a PNG file");
     app.add_option("--window", window, "window size in points, WxH (default 540x960)");
     app.add_flag("--autoplay", c.autoplay, "let the built-in pilot play");
+    app.add_flag("--verbose", c.verbose, "print the debug log on the terminal too");
     app.add_flag("--invulnerable", c.invulnerable)->group("");
     app.add_option("--start-level", c.startLevel)->check(CLI::Range(1, 50))->group("");
     app.add_option("--scene", c.scene, "start in this scene instead of the loading screen");

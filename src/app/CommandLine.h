@@ -18,6 +18,7 @@ struct CommandLine {
     std::string screenshot;   ///< PNG written with the last frame
     int windowWidth = 540, windowHeight = 960;
     bool autoplay = false;
+    bool verbose = false;     ///< debug lines on the terminal too, not only in the debug log
     // Test sessions only, never offered by the menus: the ship cannot be hurt; Classic starts at this level.
     bool invulnerable = false;
     int startLevel = 1;

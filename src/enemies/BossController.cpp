@@ -1,5 +1,7 @@
 #include "enemies/BossController.h"
 
+#include <algorithm>
+
 #include "enemies/Drops.h"
 #include "enemies/EnemyController.h"
 #include "enemies/GenEnemy.h"
@@ -69,6 +71,7 @@ void BossController::OnEnable() {
         return;
     }
     savePos = (speedMove > 0 && !path.empty()) ? path[0] : kStayPoint;
+    if (genEnemy) savePos.y = std::min(savePos.y, genEnemy->bossCeiling);  // clear of the HUD
     transform().SetPosition({0, height / 2 + kEntryMargin, 0});
     engine().tweens().Move(transform(), savePos, kEntryDuration).SetEase(Ease::Linear).OnComplete([this] {
         ActiveBoss();

@@ -189,15 +189,16 @@ void EnemyController::FlyPath(float d) {
     }
 }
 
-Vector3 EnemyController::SlotPosition(int index, int row, float w, float h) {
-    // Four columns across the screen 0.5 in from the edges, rows one unit apart from the top.
+Vector3 EnemyController::SlotPosition(int index, int row, float w, float h, float top) {
+    // Four columns across the screen 0.5 in from the edges, rows one unit apart from `top` below the top
+    // edge.
     const float spacing = (w - 1) / static_cast<float>(row - 1);
     return {spacing * static_cast<float>(index % row) + 0.5f - w / 2,
-            h / 2 - static_cast<float>(index / row + 1), 0};
+            h / 2 - top - static_cast<float>(index / row), 0};
 }
 
 void EnemyController::ToLine() {
-    posOfQueue = SlotPosition(index, row, width, height);
+    posOfQueue = SlotPosition(index, row, width, height, genEnemy ? genEnemy->formationTop : 1);
     engine().tweens().Move(transform(), posOfQueue, kSlotFlight).OnComplete([this] { Fall(); });
     engine().tweens().Rotate(transform(), kSlotTurn, kSlotFlight, RotateMode::Fast);
 }

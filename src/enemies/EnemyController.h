@@ -70,8 +70,9 @@ class EnemyController : public Component {
     /// Degrees from the x axis to `vec2 - vec1`: unsigned, negated when vec2 lies below vec1.
     static float TinhGoc(Vector3 vec2, Vector3 vec1);
 
-    /// The formation slot of `index` for a row of `row` columns in a world of `w` x `h`.
-    static Vector3 SlotPosition(int index, int row, float w, float h);
+    /// The formation slot of `index` for a row of `row` columns in a world of `w` x `h`, the first row
+    /// `top` below the top edge.
+    static Vector3 SlotPosition(int index, int row, float w, float h, float top);
     /// The zig-zag dive from `p` down to just below the bottom edge of a world `h` high.
     static std::vector<Vector3> DivePoints(Vector3 p, float h);
     /// The drop table: the Item index a draw of 0…99 drops, or -1 for none.

@@ -1,5 +1,8 @@
 #include "enemies/GenEnemy.h"
 
+#include <algorithm>
+#include <nlohmann/json.hpp>
+
 #include "enemies/DataEnemy.h"
 #include "enemies/EnemyController.h"
 #include "enemies/Path.h"
@@ -11,6 +14,7 @@
 #include "platform/ContentReader.h"
 #include "platform/Engine.h"
 #include "platform/ObjectPool.h"
+#include "platform/Resources.h"
 
 namespace sky {
 
@@ -28,6 +32,9 @@ void GenEnemy::Load(ContentReader& reader) {
     reader.ReadTemplates("enemyFreestyle", enemyFreestyle);
     reader.Read("level", level, {.min = 0});
     reader.ReadRef("path", path);
+    reader.Read("formationTop", formationTop, {.min = 0.5});
+    reader.Read("bossCeiling", bossCeiling);
+    reader.Read("sharedBossSqueeze", sharedBossSqueeze, {.min = 0, .max = 1});
     Engine& engine = reader.engine();
     reader.DeferRef("data", [this, &engine](GameObject* o) -> std::string {
         data = o ? o->GetComponent<DataEnemy>() : nullptr;
@@ -55,6 +62,28 @@ void GenEnemy::OnDisable() {
 
 bool GenEnemy::isRight() const {
     return transform().position().x > 0;
+}
+
+bool GenEnemy::ReleasesBoss(int lv) const {
+    if (!data || lv < 0 || static_cast<size_t>(lv) >= data->idEnemy.size()) return false;
+    const auto id = static_cast<size_t>(data->idEnemy[static_cast<size_t>(lv)]);
+    if (id == 0 || id >= enemy.size() || !enemy[id]) return false;
+    const auto components = enemy[id]->root.find("components");
+    if (components == enemy[id]->root.end() || !components->is_array()) return false;
+    return std::any_of(components->begin(), components->end(),
+                       [](const nlohmann::json& c) { return c.value("type", "") == "BossController"; });
+}
+
+std::vector<Vector3> GenEnemy::FitBossPath(std::vector<Vector3> points) const {
+    const bool shared =
+        genEnemys.size() > 1 && std::all_of(genEnemys.begin(), genEnemys.end(),
+                                            [this](const GenEnemy* g) { return g->ReleasesBoss(level); });
+    const float side = (isRight() ? 1.0f : -1.0f) * width / 4;
+    for (Vector3& p : points) {
+        p.y = std::min(p.y, bossCeiling);
+        if (shared) p.x = side + p.x * sharedBossSqueeze;
+    }
+    return points;
 }
 
 void GenEnemy::CallSetupEnemy() {
@@ -145,6 +174,7 @@ void GenEnemy::ReleaseEnemy() {
         auto points =
             PlacePoints(path->listPath[static_cast<size_t>(p)], mode, isRight(), n, data->count[k], width);
         if (!points) return;  // an unknown mode releases nothing
+        if (ReleasesBoss(level)) points = FitBossPath(std::move(*points));
         listPath.insert(listPath.end(), points->begin(), points->end());
     }
     engine().pool().Spawn({.prefab = prefab, .parent = &gameObject(), .position = at});

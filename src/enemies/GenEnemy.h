@@ -41,6 +41,12 @@ class GenEnemy : public Component {
     Path* path = nullptr;
     float height = 0, width = 0;
     std::vector<GenEnemy*> genEnemys;
+    // Where the HUD leaves room (world units; content): formation rows start `formationTop` below the
+    // top edge; bosses keep their paths and their place at or below `bossCeiling`; two bosses of one
+    // level each keep to their side's half of the screen, their paths narrowed by `sharedBossSqueeze`.
+    float formationTop = 1;
+    float bossCeiling = 4.25f;
+    float sharedBossSqueeze = 1;
 
     /// Test sessions only: every Classic run starts at this 0-based level (never offered by the menus).
     static void SetTestStartLevel(int level) { testStartLevel_ = level; }
@@ -65,6 +71,11 @@ class GenEnemy : public Component {
     static float FreestyleSpeed(double elapsed);
 
     bool isRight() const;
+    /// Whether this spawner's record of `level` releases a boss.
+    bool ReleasesBoss(int level) const;
+    /// A boss's path kept under the HUD and, when both spawners release a boss this level, in this
+    /// spawner's half of the screen.
+    std::vector<Vector3> FitBossPath(std::vector<Vector3> points) const;
 
   private:
     Routine SetupEnemy();

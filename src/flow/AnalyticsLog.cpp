@@ -14,15 +14,21 @@ AnalyticsLog::Route& CurrentRoute() {
 }
 }  // namespace
 
-void AnalyticsLog::LogEvent(std::string_view name) {
+void AnalyticsLog::LogEvent(std::string_view name, Reach reach) {
     Log().emplace_back(name);
-    if (CurrentRoute()) CurrentRoute()(name);
+    if (CurrentRoute()) CurrentRoute()(name, reach);
 }
 
-const std::vector<std::string>& AnalyticsLog::Events() { return Log(); }
+const std::vector<std::string>& AnalyticsLog::Events() {
+    return Log();
+}
 
-void AnalyticsLog::Clear() { Log().clear(); }
+void AnalyticsLog::Clear() {
+    Log().clear();
+}
 
-AnalyticsLog::Route AnalyticsLog::SetRoute(Route route) { return std::exchange(CurrentRoute(), std::move(route)); }
+AnalyticsLog::Route AnalyticsLog::SetRoute(Route route) {
+    return std::exchange(CurrentRoute(), std::move(route));
+}
 
 }  // namespace sky

@@ -1,6 +1,7 @@
 #pragma once
-// Named analytics events as the game logs them (no parameters). Every event is kept, in order, for the
-// session's snapshot, and handed to the analytics service once one has routed itself here.
+// The one route of every named analytics event (no parameters), the game's and the services' alike.
+// Every event is kept, in order, for the session's snapshot, and handed to the analytics service once
+// one has routed itself here, with the sinks it is meant for.
 
 #include <functional>
 #include <string>
@@ -10,12 +11,17 @@
 namespace sky {
 
 class AnalyticsLog {
-public:
+  public:
+    /// Which sinks an event is meant for.
+    enum class Reach {
+        AnalyticsService,  ///< the analytics service alone (the game's start-up event)
+        EverySink,         ///< the analytics service and the engine's own analytics (the services' events)
+    };
     /// Receives each event after it is recorded; an empty route only records.
-    using Route = std::function<void(std::string_view name)>;
+    using Route = std::function<void(std::string_view name, Reach reach)>;
 
     /// Records `name` and passes it to the route. Main thread only.
-    static void LogEvent(std::string_view name);
+    static void LogEvent(std::string_view name, Reach reach = Reach::AnalyticsService);
     /// Every event logged since start or the last Clear(), oldest first.
     static const std::vector<std::string>& Events();
     static void Clear();

@@ -2,6 +2,8 @@
 // the playfield. The menus, options and HUD are in UIManagerMenus.cpp.
 #include "flow/UIManager.h"
 
+#include <utility>
+
 #include "enemies/GenEnemy.h"
 #include "flow/AdsLink.h"
 #include "flow/Manager.h"
@@ -19,8 +21,12 @@
 
 namespace sky {
 namespace {
-void Show(GameObject* panel) { panel->SetActive(true); }
-void Hide(GameObject* panel) { panel->SetActive(false); }
+void Show(GameObject* panel) {
+    panel->SetActive(true);
+}
+void Hide(GameObject* panel) {
+    panel->SetActive(false);
+}
 
 void SetEndGame(bool ended) {
     if (Manager::Instance) Manager::Instance->isEndGame = ended;
@@ -32,7 +38,9 @@ constexpr Color kReviveEnabledTint{1, 1, 1, 1};
 
 UIManager* UIManager::Instance = nullptr;
 
-UIManager::UIManager() { ExposeOperations(); }
+UIManager::UIManager() {
+    ExposeOperations();
+}
 
 void UIManager::Awake() {
     Instance = this;
@@ -44,9 +52,13 @@ void UIManager::OnDestroy() {
     if (Instance == this) Instance = nullptr;
 }
 
-Animator* UIManager::bannerAnimator() const { return completeLevel->GetComponent<Animator>(); }
+Animator* UIManager::bannerAnimator() const {
+    return completeLevel->GetComponent<Animator>();
+}
 
-void UIManager::SetTimeScale(float scale) { engine().time().timeScale = scale; }
+void UIManager::SetTimeScale(float scale) {
+    engine().time().timeScale = scale;
+}
 
 // The right spawner always goes first, then the left.
 void UIManager::SwitchSpawners(bool on) {
@@ -88,18 +100,31 @@ void UIManager::OnContinueGame() {
     SwitchSpawners(true);
 }
 
-void UIManager::OnPauseGame() { AfterInterstitial(&UIManager::Pause2); }
+void UIManager::OnPauseGame() {
+    AfterInterstitial(&UIManager::Pause2);
+}
 
 void UIManager::AfterInterstitial(void (UIManager::*next)()) {
     // On Android the transition waits for the ads service's callback, which comes a frame later at
     // the earliest; elsewhere it happens at once.
-    if (SystemOs::IsAndroid() && AdsLink::Ins()) {
-        AdsLink::Ins()->ShowInterstitial([next] {
-            if (Instance) (Instance->*next)();
-        });
-    } else {
+    if (!SystemOs::IsAndroid() || !AdsLink::Ins()) {
         (this->*next)();
+        return;
     }
+    // One transition waits at a time: a pause asked under the ad changes nothing, while the end of
+    // the run replaces a waiting pause (the run is over either way).
+    if (waiting_) {
+        if (next == &UIManager::GameOver2) waiting_ = next;
+        return;
+    }
+    waiting_ = next;
+    AdsLink::Ins()->ShowInterstitial([] {
+        if (Instance) Instance->RunWaitingTransition();
+    });
+}
+
+void UIManager::RunWaitingTransition() {
+    if (auto next = std::exchange(waiting_, nullptr)) (this->*next)();
 }
 
 void UIManager::Pause2() {
@@ -153,7 +178,9 @@ void UIManager::RestartBtnPausePanel() {
     OnRestartGame();
 }
 
-void UIManager::RestartBtnGameOverPanel() { OnRestartGame(); }
+void UIManager::RestartBtnGameOverPanel() {
+    OnRestartGame();
+}
 
 void UIManager::PressedButtonHomePausePanel() {
     player->gameObject().SetActive(false);
@@ -217,13 +244,17 @@ void UIManager::SetLevelGameOverPanel() {
 
 void UIManager::BtnReviveOnclick() {
     Show(revivePanel);
-    bool affordable = Read(engine().prefs(), PrefKeys::Money) >= kRevivePrice;
+    int money = Read(engine().prefs(), PrefKeys::Money);
+    moneyTextRevivePanel->text = std::to_string(money);  // so a greyed-out revive explains itself
+    bool affordable = money >= kRevivePrice;
     BtnRevive->interactable = affordable;
     Image* picture = BtnRevive->targetGraphic ? BtnRevive->targetGraphic : BtnRevive->GetComponent<Image>();
     if (picture) picture->color = affordable ? kReviveEnabledTint : kReviveDisabledTint;
 }
 
-void UIManager::BtnExitRevive() { Hide(revivePanel); }
+void UIManager::BtnExitRevive() {
+    Hide(revivePanel);
+}
 
 void UIManager::BtnYesRevive() {
     Preferences& prefs = engine().prefs();
@@ -278,13 +309,18 @@ void UIManager::SetLevelText() {
     levelTextPlayPanel->text = n <= 9 ? "0" + std::to_string(n) : std::to_string(n);
 }
 
-// Runs only at transitions: three searches of the whole scene by tag.
+// Runs only at transitions: three searches of the whole scene by tag. What the run left pending (its
+// ship's death explosion, a transition waiting for its ad) ends with it.
 void UIManager::DestroyGameObject() {
+    player->DropDeathExplosion();
+    waiting_ = nullptr;
     genEnemy_Right->DestroyAllChildren();
     genEnemy_Left->DestroyAllChildren();
     for (GameObject* item : engine().FindGameObjectsWithTag("Item")) engine().pool().Recycle(*item);
-    for (GameObject* bullet : engine().FindGameObjectsWithTag("EnemyBullet")) BulletPool::Release(*bullet, false);
-    for (GameObject* bullet : engine().FindGameObjectsWithTag("PlayerBullet")) BulletPool::Release(*bullet, false);
+    for (GameObject* bullet : engine().FindGameObjectsWithTag("EnemyBullet"))
+        BulletPool::Release(*bullet, false);
+    for (GameObject* bullet : engine().FindGameObjectsWithTag("PlayerBullet"))
+        BulletPool::Release(*bullet, false);
 }
 
 }  // namespace sky

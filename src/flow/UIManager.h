@@ -20,7 +20,7 @@ class PlaneController;
 class GenEnemy;
 
 class UIManager : public Component {
-public:
+  public:
     /// The one run controller; set when the component is created.
     static UIManager* Instance;
     /// What a revive costs, in money.
@@ -69,6 +69,7 @@ public:
     std::string deactiveSound;
     Text* MoneyTxt = nullptr;
     Button* BtnRevive = nullptr;
+    Text* moneyTextRevivePanel = nullptr;  ///< the balance, beside the revive price
     /// The store's web address (scheme and host) for the rate page; a setting.
     std::string storeAddress;
 
@@ -133,16 +134,20 @@ public:
     void DeactiveCountDownShield();
     void DeactiveCountDownMagnet();
 
-private:
+  private:
     void ExposeOperations();
     void LoadReferences(ContentReader& reader);
     void WriteSnapshot();
     Animator* bannerAnimator() const;
     void SetTimeScale(float scale);
     void AfterInterstitial(void (UIManager::*next)());
+    void RunWaitingTransition();
     void SwitchSpawners(bool on);
     void SaveBestScore(bool classicOnly);
     void ShowSoundIcons(bool on);
+
+    /// The transition (pause or game over) waiting for its interstitial, if any.
+    void (UIManager::*waiting_)() = nullptr;
 };
 
 }  // namespace sky

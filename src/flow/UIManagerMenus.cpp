@@ -19,8 +19,12 @@
 
 namespace sky {
 namespace {
-void Show(GameObject* o) { o->SetActive(true); }
-void Hide(GameObject* o) { o->SetActive(false); }
+void Show(GameObject* o) {
+    o->SetActive(true);
+}
+void Hide(GameObject* o) {
+    o->SetActive(false);
+}
 
 // A missing reference is a defect of the scene: it stops start-up instead of failing mid-run.
 template <class T>
@@ -71,7 +75,9 @@ void UIManager::ExposeOperations() {
     for (const auto& [name, op] : operations) Expose(name, [this, op = op] { (this->*op)(); });
 }
 
-void UIManager::Load(ContentReader& r) { LoadReferences(r); }
+void UIManager::Load(ContentReader& r) {
+    LoadReferences(r);
+}
 
 void UIManager::LoadReferences(ContentReader& r) {
     Required(r, "scoreClassic", scoreClassic);
@@ -118,11 +124,14 @@ void UIManager::LoadReferences(ContentReader& r) {
     r.ReadSprite("deactiveSound", deactiveSound);
     Required(r, "MoneyTxt", MoneyTxt);
     Required(r, "BtnRevive", BtnRevive);
+    Required(r, "moneyTextRevivePanel", moneyTextRevivePanel);
     r.Require("storeAddress");
     r.Read("storeAddress", storeAddress);
 }
 
-void UIManager::OnEnable() { SetMoney(); }
+void UIManager::OnEnable() {
+    SetMoney();
+}
 
 void UIManager::Start() {
     Preferences& prefs = engine().prefs();
@@ -131,6 +140,8 @@ void UIManager::Start() {
         Write(prefs, PrefKeys::IsSetAudio, 1);
     }
     AnalyticsLog::LogEvent("QZV");
+    // The menu shows no ship: it waits at its spawn point, out of sight, until a run starts it.
+    player->gameObject().SetActive(false);
     scoreClassic->text = std::to_string(Read(prefs, PrefKeys::ScoreClassic));
     scoreFreeStyle->text = std::to_string(Read(prefs, PrefKeys::ScoreFreeStyle));
     if (Read(prefs, PrefKeys::Move) != 0) {
@@ -267,9 +278,13 @@ void UIManager::PressedDirectButtonOptionPanel() {
 
 // --- HUD ------------------------------------------------------------------------------------------
 
-void UIManager::SetMoney() { MoneyTxt->text = std::to_string(Read(engine().prefs(), PrefKeys::Money)); }
+void UIManager::SetMoney() {
+    MoneyTxt->text = std::to_string(Read(engine().prefs(), PrefKeys::Money));
+}
 
-void UIManager::SetScorePlayPanel() { scoreText->text = std::to_string(player->coin); }
+void UIManager::SetScorePlayPanel() {
+    scoreText->text = std::to_string(player->coin);
+}
 
 void UIManager::SetHealthBarPlayPanel() {
     if (Read(engine().prefs(), PrefKeys::Mode) != 0) {
@@ -280,18 +295,42 @@ void UIManager::SetHealthBarPlayPanel() {
     healthBar->fillAmount = player->preHP / player->HPmax;
 }
 
-void UIManager::ActiveCountDownItem(float time) { ShowBar(countDownItemObj, coundDownItem, time); }
-void UIManager::ActiveCountDownAim(float time) { ShowBar(&countDownAim->gameObject(), countDownAim, time); }
-void UIManager::ActiveCountDownDantoa(float time) { ShowBar(&countDownDantoa->gameObject(), countDownDantoa, time); }
-void UIManager::ActiveCountDownLaser(float time) { ShowBar(&countDownLaser->gameObject(), countDownLaser, time); }
-void UIManager::ActiveCountDownShield(float time) { ShowBar(&countDownShield->gameObject(), countDownShield, time); }
-void UIManager::ActiveCountDownMagnet(float time) { ShowBar(&countDownMagnet->gameObject(), countDownMagnet, time); }
+void UIManager::ActiveCountDownItem(float time) {
+    ShowBar(countDownItemObj, coundDownItem, time);
+}
+void UIManager::ActiveCountDownAim(float time) {
+    ShowBar(&countDownAim->gameObject(), countDownAim, time);
+}
+void UIManager::ActiveCountDownDantoa(float time) {
+    ShowBar(&countDownDantoa->gameObject(), countDownDantoa, time);
+}
+void UIManager::ActiveCountDownLaser(float time) {
+    ShowBar(&countDownLaser->gameObject(), countDownLaser, time);
+}
+void UIManager::ActiveCountDownShield(float time) {
+    ShowBar(&countDownShield->gameObject(), countDownShield, time);
+}
+void UIManager::ActiveCountDownMagnet(float time) {
+    ShowBar(&countDownMagnet->gameObject(), countDownMagnet, time);
+}
 
-void UIManager::DeactiveCountDownItem() { HideBar(countDownItemObj, coundDownItem); }
-void UIManager::DeactiveCountDownAim() { HideBar(&countDownAim->gameObject(), countDownAim); }
-void UIManager::DeactiveCountDownDantoa() { HideBar(&countDownDantoa->gameObject(), countDownDantoa); }
-void UIManager::DeactiveCountDownLaser() { HideBar(&countDownLaser->gameObject(), countDownLaser); }
-void UIManager::DeactiveCountDownShield() { HideBar(&countDownShield->gameObject(), countDownShield); }
-void UIManager::DeactiveCountDownMagnet() { HideBar(&countDownMagnet->gameObject(), countDownMagnet); }
+void UIManager::DeactiveCountDownItem() {
+    HideBar(countDownItemObj, coundDownItem);
+}
+void UIManager::DeactiveCountDownAim() {
+    HideBar(&countDownAim->gameObject(), countDownAim);
+}
+void UIManager::DeactiveCountDownDantoa() {
+    HideBar(&countDownDantoa->gameObject(), countDownDantoa);
+}
+void UIManager::DeactiveCountDownLaser() {
+    HideBar(&countDownLaser->gameObject(), countDownLaser);
+}
+void UIManager::DeactiveCountDownShield() {
+    HideBar(&countDownShield->gameObject(), countDownShield);
+}
+void UIManager::DeactiveCountDownMagnet() {
+    HideBar(&countDownMagnet->gameObject(), countDownMagnet);
+}
 
 }  // namespace sky

@@ -1,7 +1,9 @@
 #pragma once
-// Plain-line debug log: one line of text per call, no levels. By default lines go to standard error;
-// tests and the headless runner may redirect them.
+// Plain-line log, one line of text per call, no levels shown. Two kinds of line: `Line` for what the
+// player should see (warnings and errors: the terminal and the debug log) and `Debug` for the services'
+// debug lines (the debug log only; the terminal too when verbose). Tests may redirect every line.
 
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -9,12 +11,18 @@
 namespace sky {
 
 class Log {
-public:
+  public:
     using Sink = std::function<void(std::string_view line)>;
 
-    /// Writes one line (a newline is added by the sink).
+    /// A warning or an error: standard error and the debug log (a newline is added).
     static void Line(std::string_view text);
-    /// Replaces the sink; an empty sink restores standard error. Returns the previous sink.
+    /// A debug line: the debug log; standard error only when verbose. Dropped while no debug log is open.
+    static void Debug(std::string_view text);
+    /// Appends every line to `file` from now on, and echoes debug lines to standard error when `verbose`.
+    /// An empty path closes the file. A file that cannot be opened is reported once and left out.
+    static void ToFile(const std::filesystem::path& file, bool verbose);
+    /// Replaces where every line goes (both kinds); an empty sink restores the terminal and the debug
+    /// log. Returns the previous sink.
     static Sink SetSink(Sink sink);
 };
 

@@ -1,5 +1,6 @@
 #include "platform/WebTransfer.h"
 
+#include <exception>
 #include <fstream>
 
 #include "platform/ImageDecoder.h"
@@ -40,7 +41,11 @@ bool WebTransfer::Receive(const void* data, std::size_t size) {
     if (size > limits_.maxBytes - bytes_.size()) return Abort(CapError(limits_.maxBytes));
     std::size_t before = bytes_.size();
     const auto* first = static_cast<const std::uint8_t*>(data);
-    bytes_.insert(bytes_.end(), first, first + size);
+    try {
+        bytes_.insert(bytes_.end(), first, first + size);
+    } catch (const std::exception&) {
+        return Abort("out of memory");  // fails this download only; nothing may escape into the transport
+    }
     // Refuse a non-image as soon as its first bytes show it, rather than after the whole body.
     constexpr std::size_t kSniffBytes = 8;
     if (kind_ == Kind::Image && before < kSniffBytes && bytes_.size() >= kSniffBytes &&
@@ -81,12 +86,17 @@ void WebTransfer::Finish(long status, std::string transportError) {
                         : IsAsset() || (status >= 200 && status <= 299)
                             ? std::string()
                             : "HTTP status " + std::to_string(status);
-    if (error.empty() && kind_ == Kind::Image) {
-        ImageDecodeResult decoded = ImageDecoder::Decode(bytes_, limits_.image);
-        error = std::move(decoded.error);
-        if (error.empty()) image_ = std::make_shared<const RgbImage>(std::move(decoded.image));
-    } else if (error.empty()) {
-        text_.assign(bytes_.begin(), bytes_.end());
+    try {
+        if (error.empty() && kind_ == Kind::Image) {
+            ImageDecodeResult decoded = ImageDecoder::Decode(bytes_, limits_.image);
+            error = std::move(decoded.error);
+            if (error.empty()) image_ = std::make_shared<const RgbImage>(std::move(decoded.image));
+        } else if (error.empty()) {
+            text_.assign(bytes_.begin(), bytes_.end());
+        }
+    } catch (const std::exception& e) {
+        // Running out of memory while decoding fails this download only, never the worker thread.
+        error = std::string("download failed: ") + e.what();
     }
     error_ = std::move(error);
     bytes_ = {};

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "platform/Component.h"
+#include "platform/GameObject.h"
 #include "platform/Math.h"
 
 namespace sky {
@@ -119,6 +120,8 @@ public:
     void OnHit(float power);
     /// The death explosion, then the ship object goes inactive.
     void Die();
+    /// Removes the death explosion of a run that is being left, so it ends nothing afterwards.
+    void DropDeathExplosion();
     // Expiry routines of the countdowns.
     void Reset();
     void ResetAim();
@@ -136,6 +139,7 @@ private:
     void StopLaser();
     int SpawnerLevel() const;
     void WriteWeaponSnapshot(nlohmann::json& snapshot) const;
+    ObjectHandle deathExplosion_;  ///< the current life's death explosion while it plays
     // --- end of the weapons section ----------------------------------------------------------------
 
     void MoveOnModeDirect();

@@ -122,8 +122,10 @@ void PlaneController::ActiveBoom() {
         boomItem->SetActive(false);
     }
     if (!genEnemy) return;
+    // Screen-wide: every spawner under the tagged one's parent, not only the tagged one.
+    GameObject& spawners = genEnemy->parent() ? *genEnemy->parent() : *genEnemy;
     std::vector<EnemyController*> enemies;
-    genEnemy->GetComponentsInChildren(enemies, false);
+    spawners.GetComponentsInChildren(enemies, false);
     for (EnemyController* enemy : enemies) enemy->HitEnemy(kBombDamage);
 }
 
@@ -242,10 +244,20 @@ void PlaneController::Die() {
     // (and with it a second game over).
     if (!gameObject().activeInHierarchy()) return;
     if (_ExplosionPrefab) {
-        ObjectBuilder::Instantiate(engine(),
-                                   {.prefab = _ExplosionPrefab, .position = transform().position()});
+        deathExplosion_ = ObjectBuilder::Instantiate(
+                              engine(), {.prefab = _ExplosionPrefab, .position = transform().position()})
+                              .handle();
     }
     gameObject().SetActive(false);
+}
+
+void PlaneController::DropDeathExplosion() {
+    // Inactive at once: its watcher must not run again before the destroy at the end of the frame.
+    if (GameObject* explosion = deathExplosion_.Get(engine())) {
+        explosion->SetActive(false);
+        engine().Destroy(*explosion);
+    }
+    deathExplosion_ = {};
 }
 
 // --- snapshot --------------------------------------------------------------------------------------

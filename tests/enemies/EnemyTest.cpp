@@ -45,7 +45,7 @@ TEST_F(EnemyTest, TheDropTableGivesEachOfItsEightItemsOnePercent) {
 TEST_F(EnemyTest, FormationSlotsAndTheDive) {
     // Eight per spawner: a 4 x 4 grid, columns 0.5 in from the edges, rows from 1 below the top down.
     for (int index = 0; index < 16; ++index) {
-        const Vector3 slot = EnemyController::SlotPosition(index, 4, kW, kH);
+        const Vector3 slot = EnemyController::SlotPosition(index, 4, kW, kH, 1);
         EXPECT_FLOAT_EQ(slot.x, 0.5f - kW / 2 + (index % 4) * (kW - 1) / 3) << index;
         EXPECT_FLOAT_EQ(slot.y, kH / 2 - (index / 4 + 1)) << index;
     }
@@ -66,7 +66,7 @@ TEST_F(EnemyTest, ASmallFormationFormsUpOnScreenAndDivesOut) {
     ASSERT_EQ(enemies.size(), 8u);
     for (EnemyController* e : enemies) {
         const Vector3 p = e->transform().position();
-        EXPECT_EQ(e->posOfQueue, EnemyController::SlotPosition(e->index, 4, kW, kH));
+        EXPECT_EQ(e->posOfQueue, EnemyController::SlotPosition(e->index, 4, kW, kH, 1));
         EXPECT_TRUE(std::abs(p.x) <= kW / 2 - 0.5f + 1e-4f && p.y < kH / 2)
             << e->index << ": " << p.x << ", " << p.y;
     }

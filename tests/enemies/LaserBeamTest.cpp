@@ -3,10 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "enemies/EnemyFixture.h"
 #include "platform/physics/BoxCollider2D.h"
 #include "platform/render/Animator.h"
 #include "platform/render/LineRenderer.h"
+#include "platform/render/SpriteRenderer.h"
 #include "ship/LaserBeam.h"
 
 namespace sky {
@@ -97,6 +100,26 @@ TEST_F(LaserBeamTest, RetractingTheTipSlidesBackAndAShortLineIsHidden) {
     laser.turnOfLaser();
     EXPECT_FALSE(laser.lineRenderer->enabled());
     EXPECT_EQ(laser.currentLerpTime, 0);
+}
+
+// The glow lies along the beam, from the muzzle to where the beam hits, upwards from the ship and
+// downwards from an enemy; none of it behind the shooter.
+TEST_F(LaserBeamTest, TheGlowRunsAlongTheBeamFromTheMuzzleToTheHit) {
+    PlaneController& ship = MakeShip();
+    ship.isShield = true;
+    MakeEnemy({0, 2, 0}, 1000);
+    GameObject& drone = engine().CreateObject("Drone");
+    drone.tag = "Enemy";
+    drone.transform().localPosition = {0, 4, 0};
+    for (LaserBeam* laser : {&Mount("lasers/ship", ship.gameObject()), &Mount("lasers/enemy", drone)}) {
+        SCOPED_TRACE(laser->gameObject().name);
+        UntilOn(*laser);
+        Frames(2);
+        const float muzzle = laser->rayBeginPos->transform().position().y, tip = Tip(*laser).y;
+        auto quad = laser->laserGlow->GetComponent<SpriteRenderer>()->WorldQuad();
+        EXPECT_NEAR(std::min(quad[0].y, quad[2].y), std::min(muzzle, tip), 1e-3);
+        EXPECT_NEAR(std::max(quad[0].y, quad[2].y), std::max(muzzle, tip), 1e-3);
+    }
 }
 
 TEST_F(LaserBeamTest, AnEnemyBeamOnAShieldedShipOnlyRefreshesTheHealthBar) {

@@ -30,7 +30,7 @@
 namespace sky::testing {
 
 class FlowScene : public ::testing::Test {
-protected:
+  protected:
     static constexpr float kFrame = 1.0f / 60.0f;
 
     FlowScene() { Reset(); }
@@ -49,7 +49,8 @@ protected:
     /// Builds the scene; `before` runs on the fresh engine first (stored values of a "previous launch").
     void Build(const std::function<void(Preferences&)>& before = {}) {
         engine_.reset();
-        engine_ = std::make_unique<Engine>(Engine::Options{.seed = 3, .assetsDir = SKY_SOURCE_ASSETS, .dataDir = data_.path()});
+        engine_ = std::make_unique<Engine>(
+            Engine::Options{.seed = 3, .assetsDir = SKY_SOURCE_ASSETS, .dataDir = data_.path()});
         if (before) before(engine_->prefs());
         Engine& e = *engine_;
         GameObject& cam = e.CreateObject("Main Camera");
@@ -81,7 +82,7 @@ protected:
     GameObject* spawn = nullptr;
     TouchSurface* surface = nullptr;
 
-private:
+  private:
     void BuildSpawners(Engine& e) {
         GameObject& parent = e.CreateObject("Spawners");
         GameObject& r = e.CreateObject("GenEnemyRight", &parent);
@@ -166,6 +167,7 @@ private:
         GameObject* revive = Obj("BtnRevive", ui->revivePanel);
         revive->AddComponent<Image>();
         ui->BtnRevive = &revive->AddComponent<Button>();
+        ui->moneyTextRevivePanel = Add<Text>("moneyTextRevivePanel", ui->revivePanel);
         ui->completeLevel = Obj("completeLevel", canvas);
         ui->levelText = Add<Text>("levelText", ui->completeLevel, false);
         ui->completeLevel->AddComponent<Image>();  // the ribbon

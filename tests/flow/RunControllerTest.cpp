@@ -3,18 +3,19 @@
 #include <gmock/gmock.h>
 
 #include "flow/AdsLink.h"
+#include "flow/FlowScene.h"
 #include "flow/PrefKeys.h"
 #include "platform/ObjectBuilder.h"
 #include "platform/ObjectPool.h"
-#include "platform/emitter/BulletPool.h"
 #include "platform/Resources.h"
-#include "flow/FlowScene.h"
+#include "platform/emitter/BulletPool.h"
+#include "scenes/GameComponents.h"
 
 namespace sky {
 namespace {
 
 class RunControllerTest : public testing::FlowScene {
-protected:
+  protected:
     void SetUp() override {
         Build();
         Frames(1);
@@ -22,9 +23,9 @@ protected:
     // Which of the eight panels are shown, in the order main, high score, option, play, pause,
     // game over, revive, win.
     std::vector<bool> Panels() {
-        return {Shown(ui->mainPanel),     Shown(ui->highScorePanel), Shown(ui->optionPanel),
-                Shown(ui->playPanel),     Shown(ui->pausePanel),     Shown(ui->gameOverPanel),
-                Shown(ui->revivePanel),   Shown(ui->winPanel)};
+        return {Shown(ui->mainPanel),   Shown(ui->highScorePanel), Shown(ui->optionPanel),
+                Shown(ui->playPanel),   Shown(ui->pausePanel),     Shown(ui->gameOverPanel),
+                Shown(ui->revivePanel), Shown(ui->winPanel)};
     }
     void ExpectPlaying() {
         EXPECT_THAT(Panels(), ::testing::ElementsAre(false, false, false, true, false, false, false, false));
@@ -90,7 +91,7 @@ TEST_F(RunControllerTest, PauseResumeAndHome) {
 
 // An ads service on Android pauses (and ends the run) only in its callback.
 class FakeAds : public AdsLink {
-public:
+  public:
     std::vector<std::function<void()>> pending;
     std::vector<std::string> calls;
     void ShowInterstitial(std::function<void()> done) override { pending.push_back(std::move(done)); }
@@ -122,17 +123,87 @@ TEST_F(RunControllerTest, OnAndroidTheAdvertisementCallbackPerformsTheTransition
     EXPECT_THAT(ads.calls, ::testing::ElementsAre("HideBanner", "ShowBanner"));
 }
 
+// The death explosion belongs to the run it ended: leaving that run while it still plays must end
+// nothing later, neither the menu nor the next run.
+TEST_F(RunControllerTest, LeavingARunDuringTheDeathExplosionEndsNothingLater) {
+    GameComponents::RegisterAll(engine().registry());
+    ship->_ExplosionPrefab = &engine().resources().GetTemplate("effects/explosion_ship");
+    for (bool home : {true, false}) {
+        SCOPED_TRACE(home ? "home" : "restart");
+        ui->PressedButtonClassic();
+        ship->coin = 500;
+        ship->OnHit(ship->preHP);
+        ASSERT_FALSE(Shown(ship));
+        ui->OnPauseGame();
+        home ? ui->PressedButtonHomePausePanel() : ui->RestartBtnPausePanel();
+        Frames(240);
+        if (home) {
+            EXPECT_THAT(Panels(),
+                        ::testing::ElementsAre(true, false, false, false, false, false, false, false));
+        } else {
+            ExpectPlaying();
+        }
+        EXPECT_FALSE(prefs().HasKey("ScoreClassic"));
+    }
+}
+
+// An ads service that keeps its promise to every caller, with an ad that stops the game clock while
+// open, as the house ads do: a request made while the ad is open is answered when it closes.
+class ClockHoldingAds : public AdsLink {
+  public:
+    explicit ClockHoldingAds(Time& time) : time_(time) {}
+    void ShowInterstitial(std::function<void()> done) override {
+        if (waiting_.empty()) {
+            held_ = time_.timeScale;
+            time_.timeScale = 0;
+        }
+        waiting_.push_back(std::move(done));
+    }
+    void Close() {
+        if (time_.timeScale == 0) time_.timeScale = held_;
+        for (auto& done : std::exchange(waiting_, {})) done();
+    }
+    void HideBanner() override {}
+    void ShowBanner() override {}
+
+  private:
+    Time& time_;
+    float held_ = 1;
+    std::vector<std::function<void()>> waiting_;
+};
+
+TEST_F(RunControllerTest, APauseWhileAnAdWaitsForItsTransitionChangesNothing) {
+    ClockHoldingAds ads(engine().time());
+    AdsLink::Set(&ads);
+    SystemOs::SetPlatform(Platform::Android);
+    ui->PressedButtonClassic();
+    ui->OnPauseGame();
+    ui->OnPauseGame();  // Escape again under the pause's ad
+    ads.Close();
+    EXPECT_TRUE(Shown(ui->pausePanel));
+    EXPECT_EQ(timeScale(), 0.0f) << "the game must not run under the pause screen";
+    ui->OnResumeGame();
+
+    Die();
+    ui->OnGameOver();
+    ui->OnPauseGame();  // focus lost under the game over's ad
+    ads.Close();
+    EXPECT_THAT(Panels(), ::testing::ElementsAre(false, false, false, false, false, true, false, false));
+    EXPECT_FALSE(Shown(right) || Shown(left));
+}
+
 struct BestCase {
     int mode, stored, score;
     int classic, freestyle;  // stored afterwards; -1: key absent
 };
 
 TEST_F(RunControllerTest, GameOverShowsTheScoreAndStoresOnlyAStrictlyBetterBest) {
-    for (BestCase c : {BestCase{0, 100, 100, 100, -1}, BestCase{0, 100, 150, 150, -1}, BestCase{1, 0, 0, -1, -1},
-                       BestCase{1, 40, 41, -1, 41}, BestCase{7, 0, 500, -1, -1}}) {
+    for (BestCase c : {BestCase{0, 100, 100, 100, -1}, BestCase{0, 100, 150, 150, -1},
+                       BestCase{1, 0, 0, -1, -1}, BestCase{1, 40, 41, -1, 41}, BestCase{7, 0, 500, -1, -1}}) {
         SCOPED_TRACE(c.mode * 1000 + c.score);
         prefs().DeleteAll();
-        if (c.stored) Write(prefs(), c.mode == 0 ? PrefKeys::ScoreClassic : PrefKeys::ScoreFreeStyle, c.stored);
+        if (c.stored)
+            Write(prefs(), c.mode == 0 ? PrefKeys::ScoreClassic : PrefKeys::ScoreFreeStyle, c.stored);
         ui->OnStartGame();
         Write(prefs(), PrefKeys::Mode, c.mode);
         left->level = right->level = 11;
@@ -148,7 +219,8 @@ TEST_F(RunControllerTest, GameOverShowsTheScoreAndStoresOnlyAStrictlyBetterBest)
             EXPECT_EQ(ui->levelTextGameOverPanel->text, "12");
         }
         EXPECT_EQ(prefs().HasKey("ScoreClassic") ? Read(prefs(), PrefKeys::ScoreClassic) : -1, c.classic);
-        EXPECT_EQ(prefs().HasKey("ScoreFreeStyle") ? Read(prefs(), PrefKeys::ScoreFreeStyle) : -1, c.freestyle);
+        EXPECT_EQ(prefs().HasKey("ScoreFreeStyle") ? Read(prefs(), PrefKeys::ScoreFreeStyle) : -1,
+                  c.freestyle);
     }
 }
 
@@ -162,6 +234,7 @@ TEST_F(RunControllerTest, ReviveNeedsSevenHundredFiftyAndKeepsScoreAndLevel) {
     Write(prefs(), PrefKeys::Money, 749);
     ui->BtnReviveOnclick();
     EXPECT_TRUE(Shown(ui->revivePanel) && Shown(ui->gameOverPanel));
+    EXPECT_EQ(ui->moneyTextRevivePanel->text, "749") << "why the revive is greyed out";
     EXPECT_FALSE(ui->BtnRevive->interactable);
     EXPECT_EQ(ui->BtnRevive->targetGraphic->color, (Color{0.5f, 0.5f, 0.5f, 1}));
     EXPECT_FALSE(ui->BtnRevive->Press());
@@ -209,7 +282,8 @@ TEST_F(RunControllerTest, WinShowsTheScoreAndStoresTheClassicBest) {
 
 TEST_F(RunControllerTest, TheBannerShowsTheLeftSpawnersLevelAndItsEndHidesIt) {
     ui->PressedButtonClassic();
-    for (auto [level, banner, hud] : {std::tuple{0, "Level 1", "01"}, {8, "Level 9", "09"}, {9, "Level 10", "10"}}) {
+    for (auto [level, banner, hud] :
+         {std::tuple{0, "Level 1", "01"}, {8, "Level 9", "09"}, {9, "Level 10", "10"}}) {
         left->level = level;
         right->level = 30;  // the texts follow the left spawner
         ui->OnCompleteLevel();

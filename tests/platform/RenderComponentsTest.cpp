@@ -230,6 +230,8 @@ TEST_F(RenderComponentsTest, BadControllersAndFieldsStopLoading) {
          {"(ParticleSystem): field 'sprite'", "assets/sprites/smoke.svg"}},
         {withBanner(R"({"type": "SpriteRenderer", "material": "none"})", ""),
          {"(SpriteRenderer): field 'material'", "assets/materials/none.json"}},
+        {withBanner(R"({"type": "SpriteRenderer", "pivot": [0.5, 1.5]})", ""),
+         {"(SpriteRenderer): field 'pivot'", "within 0 and 1"}},
         {withBanner(R"({"type": "LineRenderer", "material": "broken"})", ""),
          {"assets/materials/broken.json: material (Material): field 'tilling'"}},
         {withBanner(R"({"type": "LineRenderer", "positions": [[0, 0]]})", ""),

@@ -35,7 +35,7 @@
 namespace sky::testing {
 
 class CombatFixture : public ::testing::Test {
-protected:
+  protected:
     CombatFixture()
         : engine_(std::make_unique<Engine>(
               Engine::Options{.seed = 7, .assetsDir = SKY_SOURCE_ASSETS, .dataDir = data_.path()})) {
@@ -98,22 +98,29 @@ protected:
         UIManager::Instance = hud;
     }
 
-    // A spawner that does not start its wave routine.
-    GenEnemy& MakeSpawner(int level = 0) {
-        GameObject& o = engine().CreateObject("Spawners");
+    GenEnemy& MakeGen(GameObject& parent, const std::string& name, int level) {
+        GameObject& o = engine().CreateObject(name, &parent);
         o.SetActive(false);
-        o.tag = "GenEnemy";
         GenEnemy& gen = o.AddComponent<GenEnemy>();
         gen.SetEnabled(false);
         gen.level = level;
         o.SetActive(true);
-        spawner = &gen;
         return gen;
     }
+    // Both spawners under one parent, as in the main scene; only the right one is tagged "GenEnemy".
+    // Neither starts its wave routine.
+    GenEnemy& MakeSpawner(int level = 0) {
+        GameObject& parent = engine().CreateObject("Spawners");
+        spawner = &MakeGen(parent, "GenEnemyRight", level);
+        spawner->gameObject().tag = "GenEnemy";
+        leftSpawner = &MakeGen(parent, "GenEnemyLeft", level);
+        return *spawner;
+    }
 
-    // A standing enemy under the spawner (it neither moves nor shoots).
-    EnemyController& MakeEnemy(Vector3 at, float hp) {
-        GameObject& o = engine().CreateObject("Enemy", spawner ? &spawner->gameObject() : nullptr);
+    // A standing enemy (it neither moves nor shoots), under the right spawner unless `parent` is given.
+    EnemyController& MakeEnemy(Vector3 at, float hp, GameObject* parent = nullptr) {
+        if (!parent && spawner) parent = &spawner->gameObject();
+        GameObject& o = engine().CreateObject("Enemy", parent);
         o.SetActive(false);
         o.tag = "Enemy";
         o.layer = engine().resources().LayerNumber("Enemy");
@@ -139,7 +146,7 @@ protected:
         ship.pointBornPlayer = &Child(o, "Born");
         if (hud) hud->player = &ship;
         for (const char* set : {"guns/gun_lv1", "guns/flash_lv1", "guns/gun_lv2", "guns/flash_lv2",
-                                "guns/gun_lv3", "guns/flash_lv3"}) {
+                                "guns/hull_lv2", "guns/gun_lv3", "guns/flash_lv3", "guns/hull_lv3"}) {
             ship.LvPlayers.push_back(&ObjectBuilder::Instantiate(
                 engine(), {.prefab = &T(set), .parent = &o, .keepTemplatePosition = true}));
         }
@@ -169,6 +176,7 @@ protected:
     GameObject* objectPool = nullptr;
     UIManager* hud = nullptr;
     GenEnemy* spawner = nullptr;
+    GenEnemy* leftSpawner = nullptr;
 };
 
 }  // namespace sky::testing

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "fixtures/HeadlessSession.h"
@@ -60,6 +61,63 @@ TEST(EnemiesScenarioTest, TheFinalBossFallsAndTheRunIsWon) {
     EXPECT_EQ(end["spawners"]["left"]["level"], 50);
     EXPECT_FALSE(end["boss"]["active"].get<bool>());
     EXPECT_TRUE(end["isEndGame"].get<bool>());
+}
+
+// A formation's enemies hold their slots under the HUD, every row of the grid, down to five rows.
+TEST(EnemiesScenarioTest, FormationSlotsStayClearOfTheHud) {
+    constexpr double kHudBottom = 3.6, kSpriteMargin = 0.25;
+    for (int level : {22, 43}) {
+        SCOPED_TRACE(level);
+        testing::TempDir data;
+        std::string script = "seconds 6\ncall PressedButtonClassic\n";
+        for (int i = 0; i < 40; ++i) script += "frames 15\ndump\n";
+        const auto r = testing::RunSession(
+            script, data.path(), "--platform desktop --invulnerable --start-level " + std::to_string(level));
+        ASSERT_EQ(r.status, 0) << r.err;
+        int held = 0;
+        for (const auto& s : r.snapshots) {
+            for (const auto& shape : s["slotted"]) {
+                ++held;
+                EXPECT_LE(shape[1].get<double>() + shape[2].get<double>() + kSpriteMargin, kHudBottom)
+                    << "frame " << s["frame"];
+            }
+        }
+        EXPECT_GT(held, 0) << "the formation formed up";
+    }
+}
+
+// Bosses in place keep their hit shapes under the HUD (its top bar and the health bars reach down to
+// y = 3.6), and two bosses of one level never overlap.
+TEST(EnemiesScenarioTest, BossesStayClearOfTheHudAndOfEachOther) {
+    constexpr double kHudBottom = 3.6, kSpriteMargin = 0.25;
+    for (int level : {10, 15, 20, 25, 30, 35, 40, 45, 50}) {
+        SCOPED_TRACE(level);
+        testing::TempDir data;
+        std::string script = "seconds 6\ncall PressedButtonClassic\nseconds 6\n";  // banner and entry over
+        for (int i = 0; i < 24; ++i) script += "frames 30\ndump\n";
+        const auto r = testing::RunSession(
+            script, data.path(), "--platform desktop --invulnerable --start-level " + std::to_string(level));
+        ASSERT_EQ(r.status, 0) << r.err;
+        for (const auto& s : r.snapshots) {
+            const auto& bosses = s["bosses"];
+            for (const auto& boss : bosses) {
+                for (const auto& part : boss) {
+                    const double x = part[0], y = part[1], reach = part[2];
+                    if (std::abs(x) > 3) continue;  // off the screen's sides
+                    EXPECT_LE(y + reach + kSpriteMargin, kHudBottom) << "frame " << s["frame"];
+                }
+            }
+            if (bosses.size() < 2) continue;
+            for (const auto& a : bosses[0]) {
+                for (const auto& b : bosses[1]) {
+                    const double dx = a[0].get<double>() - b[0].get<double>(),
+                                 dy = a[1].get<double>() - b[1].get<double>();
+                    EXPECT_GT(std::hypot(dx, dy), a[2].get<double>() + b[2].get<double>())
+                        << "frame " << s["frame"];
+                }
+            }
+        }
+    }
 }
 
 }  // namespace

@@ -25,14 +25,16 @@ testing::SessionResult Play(const std::string& script, const TempDir& dir) {
 // revive, win.
 std::string Panels(const json& s) {
     std::string out;
-    for (const char* p : {"mainPanel", "highScorePanel", "optionPanel", "playPanel", "pausePanel", "gameOverPanel",
-                          "revivePanel", "winPanel"}) {
+    for (const char* p : {"mainPanel", "highScorePanel", "optionPanel", "playPanel", "pausePanel",
+                          "gameOverPanel", "revivePanel", "winPanel"}) {
         out += s["panels"][p].get<bool>() ? "1" : "0";
     }
     return out;
 }
 
-bool SpawnersOn(const json& s) { return s["spawners"]["right"]["active"] && s["spawners"]["left"]["active"]; }
+bool SpawnersOn(const json& s) {
+    return s["spawners"]["right"]["active"] && s["spawners"]["left"]["active"];
+}
 
 TEST(FlowScenario, ClassicRunPausesResumesRestartsAndGoesHome) {
     TempDir dir;
@@ -58,13 +60,14 @@ call PressedButtonHomePausePanel
 frames 1
 dump
 )",
-                 dir);
+                  dir);
     ASSERT_EQ(r.snapshots.size(), 6u);
     const json &menu = r.snapshots[0], &playing = r.snapshots[1], &paused = r.snapshots[2],
                &resumed = r.snapshots[3], &restarted = r.snapshots[4], &home = r.snapshots[5];
     EXPECT_EQ(Panels(menu), "10000000");
     EXPECT_FALSE(SpawnersOn(menu));
     EXPECT_FALSE(menu["ship"]["canController"]);
+    EXPECT_FALSE(menu["ship"]["active"]) << "no ship between the menu's buttons";
 
     for (const json* s : {&playing, &resumed, &restarted}) {
         EXPECT_EQ(Panels(*s), "00010000");
@@ -111,19 +114,21 @@ call PressedButtonFreestyle
 frames 1
 dump
 )",
-                 dir);
+                  dir);
     ASSERT_EQ(r.snapshots.size(), 4u);
     const json &options = r.snapshots[0], &changed = r.snapshots[1], &scores = r.snapshots[2],
                &freestyle = r.snapshots[3];
     EXPECT_EQ(Panels(options), "00100000");
     EXPECT_TRUE(options["shown"]["directMoveOptionPanel"]);
     EXPECT_FALSE(options["shown"]["touchMoveOptionPanel"]);
-    EXPECT_EQ(options["sound"], (json{{"sound", "on"}, {"sound1", "on"}, {"slider", 1.0}, {"masterVolume", 1.0}}));
+    EXPECT_EQ(options["sound"],
+              (json{{"sound", "on"}, {"sound1", "on"}, {"slider", 1.0}, {"masterVolume", 1.0}}));
 
     EXPECT_TRUE(changed["shown"]["touchMoveOptionPanel"]);
     EXPECT_FALSE(changed["shown"]["directMoveOptionPanel"]);
     EXPECT_EQ(changed["prefs"]["Move"], 1);
-    EXPECT_EQ(changed["sound"], (json{{"sound", "off"}, {"sound1", "off"}, {"slider", 0.0}, {"masterVolume", 0.0}}));
+    EXPECT_EQ(changed["sound"],
+              (json{{"sound", "off"}, {"sound1", "off"}, {"slider", 0.0}, {"masterVolume", 0.0}}));
     EXPECT_EQ(changed["prefs"]["Audio"], 0.0);
 
     EXPECT_EQ(Panels(scores), "01000000");
@@ -177,7 +182,7 @@ call RestartBtnPausePanel
 frames 1
 dump
 )",
-                 dir);
+                  dir);
     ASSERT_EQ(r.snapshots.size(), 4u);
     EXPECT_TRUE(r.snapshots[0]["shown"]["touchMoveOptionPanel"]);
     EXPECT_FALSE(r.snapshots[0]["shown"]["directMoveOptionPanel"]);

@@ -2,6 +2,9 @@
 // and the promotion icon of the main menu, filled from the demo feed shipped in assets.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
+
 #include "fixtures/HeadlessSession.h"
 
 namespace sky::testing {
@@ -38,6 +41,23 @@ TEST(AdsSession, PauseScreenShowsOneFrameAfterTheInterstitialCloses) {
     EXPECT_FALSE(after["ads"]["interstitialOpen"]);
     EXPECT_TRUE(after["panels"]["pausePanel"]) << "one frame after the close";
     EXPECT_EQ(after["timeScale"], 0);
+    EXPECT_EQ(after["events"], (nlohmann::json{"QZV", "full_open"})) << "ad events reach the snapshot too";
+}
+
+TEST(AdsSession, DebugLinesGoToTheDebugLogAndTheTerminalOnlyWithVerbose) {
+    for (bool verbose : {false, true}) {
+        SCOPED_TRACE(verbose);
+        TempDir data;
+        SessionResult r = RunSession("seconds 3\n", data.path(),
+                                     verbose ? "--platform desktop --verbose" : "--platform desktop");
+        ASSERT_EQ(r.status, 0) << r.err;
+        std::ifstream in(data.path() / "debug.log");
+        std::string log{std::istreambuf_iterator<char>(in), {}};
+        EXPECT_NE(log.find("video_loaded"), std::string::npos) << log;
+        EXPECT_NE(log.find("no Android bridge"), std::string::npos) << log;
+        EXPECT_EQ(r.err.find("video_loaded") != std::string::npos, verbose) << r.err;
+        EXPECT_EQ(r.err.find("no Android bridge") != std::string::npos, verbose) << r.err;
+    }
 }
 
 TEST(AdsSession, AdCommandsSayWhenThereIsNothingToActOn) {

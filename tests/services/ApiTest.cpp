@@ -1,4 +1,5 @@
 // The ads service's rules on the scripted SDK: gates, counters, callbacks, the daily reset.
+#include "flow/AnalyticsLog.h"
 #include "platform/Preferences.h"
 #include "platform/services/AdsSdk.h"
 #include "services/ServiceFixture.h"
@@ -100,30 +101,27 @@ TEST_F(ApiTest, DailyResetComparesTheStoredDateText) {
     }
 }
 
-TEST_F(ApiTest, InterstitialCallbackRunsOnceAFrameAfterTheCloseAndOnlyTheLaterOne) {
+TEST_F(ApiTest, EveryInterstitialCallbackRunsOnceAFrameAfterTheClose) {
     API& api = Ready();
     int first = 0, second = 0;
     api.ShowInterstitial([&] { ++first; });
     ASSERT_TRUE(api.interstitial->IsOpen());
-    api.ShowInterstitial([&] { ++second; });  // replaces the first before it ran
-    Frames(1);
-    EXPECT_EQ(second, 1) << "nothing else to show: one frame after the call";
+    api.ShowInterstitial([&] { ++second; });  // asked while the first one's ad is open
+    Frames(3);
+    EXPECT_EQ(first + second, 0) << "both wait for the open ad";
     Sdk(api).Close();
+    EXPECT_EQ(first + second, 0) << "never from inside the SDK event";
+    Frames(1);
+    EXPECT_EQ(first, 1);
     EXPECT_EQ(second, 1);
     Frames(3);
-    EXPECT_EQ(first, 0);
-    EXPECT_EQ(second, 1);
+    EXPECT_EQ(first + second, 2);
 
-    Frames(1);
-    while (!api.CanShowFull()) Frames(30);
+    api.ShowInterstitial(Count());  // too soon for another ad
     api.ShowInterstitial(Count());
-    ASSERT_TRUE(api.interstitial->IsOpen());
-    Frames(10);
-    EXPECT_EQ(calls, 0) << "waits for the close";
-    Sdk(api).Close();
-    EXPECT_EQ(calls, 0) << "never from inside the SDK event";
+    EXPECT_FALSE(api.interstitial->IsOpen());
     Frames(1);
-    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(calls, 2);
 }
 
 TEST_F(ApiTest, RewardedVideoOutcomes) {
@@ -210,12 +208,18 @@ TEST_F(ApiTest, ASecondServiceDestroysItselfAndTheFirstKeepsItsState) {
     EXPECT_TRUE(first.interstitial->IsOpen());
 }
 
-TEST_F(ApiTest, EventNamesReachBothSinksUnchanged) {
+// One route for every event: the snapshot records each once; the service's own events reach both
+// sinks, the game's start-up event the analytics service alone. Names stay unchanged.
+TEST_F(ApiTest, EveryEventIsRecordedOnceAndReachesItsSinksUnchanged) {
     API& api = StartApi();
+    AnalyticsLog::Clear();
     api.LogEvent("Click Moregame Full");
+    AnalyticsLog::LogEvent("QZV");
+    EXPECT_EQ(AnalyticsLog::Events(), (std::vector<std::string>{"Click Moregame Full", "QZV"}));
     auto events = Lines(data_.path() / "analytics.jsonl");
-    ASSERT_EQ(events.size(), 1u);
+    ASSERT_EQ(events.size(), 2u);
     EXPECT_EQ(nlohmann::json::parse(events[0])["name"], "Click Moregame Full");
+    EXPECT_EQ(nlohmann::json::parse(events[1])["name"], "QZV");
     auto custom = Lines(data_.path() / "engine_events.jsonl");
     ASSERT_EQ(custom.size(), 1u);
     EXPECT_EQ(nlohmann::json::parse(custom[0])["customEvent"], "Click Moregame Full");

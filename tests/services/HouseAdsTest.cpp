@@ -51,6 +51,25 @@ TEST_F(HouseAdsTest, InterstitialCoversTheGameUntilItsCloseButtonIsPressed) {
     EXPECT_EQ(calls, 1);
 }
 
+// A second request under the open ad (Escape pressed again) must not cost the first its callback:
+// both come after the close, so the pause that stops the clock comes after the ad let it go.
+TEST_F(HouseAdsTest, ARequestUnderTheOpenAdIsAnsweredAfterItsClose) {
+    API& api = StartHouse();
+    int calls = 0;
+    auto pause = [&] {
+        ++calls;
+        engine().time().timeScale = 0;
+    };
+    api.ShowInterstitial(pause);
+    api.ShowInterstitial(pause);
+    Frames(2);
+    EXPECT_EQ(calls, 0);
+    Press("Panel/Close");
+    Frames(1);
+    EXPECT_EQ(calls, 2);
+    EXPECT_EQ(engine().time().timeScale, 0);
+}
+
 TEST_F(HouseAdsTest, AnAdLeftOpenClosesItselfAndTheGameGoesOn) {
     API& api = StartHouse(/*maxOpenSeconds=*/1);
     int calls = 0;

@@ -19,8 +19,8 @@ class PromotionTest : public ServiceFixture {
     test::LoopbackHttpServer server;
     ~PromotionTest() override { MyExtension::SetInstalledCheck({}); }
 
-    MoregameManager& StartFeed(const std::string& icons, const std::string& full = "Name\n",
-                               int status = 200) {
+    MoregameManager& StartFeed(const std::string& icons, const std::string& full = "Name\n", int status = 200,
+                               PictureBudget fullPictures = {}) {
         server.Route("/sheet/demo-0.csv",
                      status == 200 ? test::HttpRoute::Body(icons) : test::HttpRoute::Status(status));
         server.Route("/sheet/demo-1.csv", test::HttpRoute::Body(full));
@@ -32,6 +32,7 @@ class PromotionTest : public ServiceFixture {
         feed.GridIdSmall = "0";
         feed.GridIdFull = "1";
         feed.source.addressFormat = server.Url("/sheet/{0}-{1}.csv");
+        feed.FullMoregameLoaded.budget = fullPictures;
         o.SetActive(true);
         EXPECT_TRUE(FramesUntil(
             [] { return MoregameManager::IsMoregameLoaded && MoregameManager::IsFullMoregameLoaded; }));
@@ -137,7 +138,7 @@ TEST_F(PromotionTest, PicturesAreCachedByPackageAndAFailedDownloadIsTriedAgain) 
         }
     }
     EXPECT_EQ(feed.MoregameLoaded.size(), 1u);
-    EXPECT_TRUE(feed.MoregameLoaded.count("com.example.A"));
+    EXPECT_TRUE(feed.MoregameLoaded.Contains("com.example.A"));
     EXPECT_EQ(server.Hits("/img/A.png"), 1) << "once per package";
     EXPECT_GE(server.Hits("/img/B.png"), 2) << "a failure is tried again";
 }
@@ -148,7 +149,7 @@ TEST_F(PromotionTest, FullScreenWidgetTakesThePictureOfTheOrientation) {
     std::string full = "h\nA," + kPrefix + "com.example.A," + server.Url("/hor.png") + "," +
                        server.Url("/ver.png") + ",true,f\n";
     MoregameManager& feed = StartFeed("h\n", full);
-    ASSERT_TRUE(FramesUntil([&] { return feed.FullMoregameLoaded.count("com.example.A") > 0; }));
+    ASSERT_TRUE(FramesUntil([&] { return feed.FullMoregameLoaded.Contains("com.example.A"); }));
     EXPECT_EQ(server.Hits("/ver.png"), 1) << "portrait screen: the portrait picture, fetched ahead";
     EXPECT_EQ(server.Hits("/hor.png"), 0);
     auto& w = AddWidget<MoregameFull>("Full");
@@ -157,6 +158,50 @@ TEST_F(PromotionTest, FullScreenWidgetTakesThePictureOfTheOrientation) {
     EXPECT_TRUE(w.IconView->enabled());
     w.OnClick();
     EXPECT_EQ(SystemOs::OpenedUrls(), std::vector<std::string>{kPrefix + "com.example.A"});
+}
+
+// A published sheet of many games: what is fetched ahead and kept stays within the count and the
+// bytes of the budget, and a widget still gets a picture for any game, the oldest making room.
+TEST_F(PromotionTest, FullScreenPicturesStayWithinTheirBudgetHoweverLongTheSheet) {
+    constexpr int kGames = 40;
+    constexpr std::size_t kPicture = 3 * 2 * 3;  // images/rgb.png, decoded
+    struct Case {
+        PictureBudget budget;
+        std::size_t kept;
+    };
+    const Case cases[] = {{{.maxCount = 3, .maxBytes = 1 << 20}, 3},
+                          {{.maxCount = 10, .maxBytes = 2 * kPicture}, 2}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.budget.maxCount);
+        Restart();
+        const std::string folder = "/v" + std::to_string(c.budget.maxCount) + "/";
+        std::string full = "h\n";
+        for (int i = 0; i < kGames; ++i) {
+            std::string name = "G" + std::to_string(i);
+            server.Route(folder + name + ".png",
+                         test::HttpRoute::Body(FixtureFile("images/rgb.png"), "image/png"));
+            full += name + "," + kPrefix + "com.example." + name + ",," + server.Url(folder + name + ".png") +
+                    ",true,f\n";
+        }
+        MoregameManager& feed = StartFeed("h\n", full, 200, c.budget);
+        auto fetched = [&] {
+            int hits = 0;
+            for (int i = 0; i < kGames; ++i) hits += server.Hits(folder + "G" + std::to_string(i) + ".png");
+            return hits;
+        };
+        ASSERT_TRUE(FramesUntil([&] { return fetched() == static_cast<int>(c.budget.maxCount); }));
+        Frames(30);
+        EXPECT_EQ(fetched(), static_cast<int>(c.budget.maxCount))
+            << "fetched ahead: only what the cache keeps";
+        auto& w = AddWidget<MoregameFull>("Full", false);
+        for (int round = 0; round < 12; ++round) {
+            feed.GetGame(w);
+            ASSERT_TRUE(FramesUntil([&] { return !w.IsLoading; }));
+            EXPECT_TRUE(w.IconView->texture) << w.Infor.GameName;
+            EXPECT_LE(feed.FullMoregameLoaded.size(), c.kept);
+            EXPECT_LE(feed.FullMoregameLoaded.bytes(), c.budget.maxBytes);
+        }
+    }
 }
 
 TEST_F(PromotionTest, TheShippedDemoFeedWorksOffline) {

@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "platform/emitter/ShotController.h"
+#include "platform/render/SpriteRenderer.h"
 #include "playfield/CombatFixture.h"
 #include "playfield/Item.h"
 
@@ -11,7 +13,7 @@ namespace sky {
 namespace {
 
 class WeaponsTest : public testing::CombatFixture {
-protected:
+  protected:
     void SetUp() override {
         MakeHud();
         MakeSpawner();
@@ -68,6 +70,23 @@ TEST_F(WeaponsTest, AnExpiryBringsTheLevelGunsBackBesideSpreadOrLaser) {
         Wait(3.1f);
         EXPECT_FALSE(Active(weapon));
         EXPECT_TRUE(Active(Set("Gun1")));
+    }
+}
+
+// The spread gun and the laser replace the guns, not the hull that shows the gun level.
+TEST_F(WeaponsTest, TheHullShowsTheGunLevelDuringSpreadAndLaser) {
+    auto shows = [this](const std::string& sprite) {
+        std::vector<SpriteRenderer*> shown;
+        ship->gameObject().GetComponentsInChildren(shown, false);
+        return std::any_of(shown.begin(), shown.end(),
+                           [&](SpriteRenderer* r) { return r->sprite == sprite; });
+    };
+    Pick("upgrade");
+    ASSERT_TRUE(shows("ship_lv2"));
+    for (const char* weapon : {"spread", "laser"}) {
+        SCOPED_TRACE(weapon);
+        Pick(weapon);
+        EXPECT_TRUE(shows("ship_lv2"));
     }
 }
 
@@ -163,6 +182,17 @@ TEST_F(WeaponsTest, TheBombBlastsSoundsAndIsUsedUpWithOrWithoutEnemies) {
         Wait(2.0f);
         EXPECT_EQ(engine().Find("BombBlast"), nullptr) << "the blast goes back to the pool";
     }
+}
+
+TEST_F(WeaponsTest, TheBombStrikesEveryEnemyOfBothSpawnersBossPartsIncluded) {
+    GameObject& boss = engine().CreateObject("Boss", &leftSpawner->gameObject());
+    std::vector<EnemyController*> struck = {&MakeEnemy({2, 3, 0}, 25),
+                                            &MakeEnemy({-2, 3, 0}, 25, &leftSpawner->gameObject()),
+                                            &MakeEnemy({-1, 4, 0}, 25, &boss)};
+    Pick("bomb");
+    ship->ActiveBoom();
+    for (EnemyController* enemy : struck)
+        EXPECT_FLOAT_EQ(enemy->_Hp, 15) << enemy->gameObject().parent()->name;
 }
 
 TEST_F(WeaponsTest, AimedBulletsHomeOnTheFirstEnemy) {

@@ -105,6 +105,20 @@ TEST_F(SoftwareDraw, SpritesStandAtTheirWorldPositionInTheirTintAndSortingOrder)
     EXPECT_EQ(outside.r + outside.g + outside.b, 0);
 }
 
+// A pivot on the picture's top edge: the sprite hangs below its object and grows away from it, as a
+// beam's glow does from the muzzle.
+TEST_F(SoftwareDraw, ASpriteStandsOnItsPivotAndScalesAwayFromIt) {
+    SpriteRenderer& glow = Sprite("glow", {0, 0, 0}, {1, 1, 1, 1});
+    glow.pivot = {0.5f, 1};
+    glow.transform().localScale = {1, 2, 1};
+    Draw();
+    // 96 pixels per unit: white from the centre row 480 down to 672, nothing above.
+    EXPECT_EQ(At(270, 490).r, 255);
+    EXPECT_EQ(At(270, 660).r, 255);
+    EXPECT_EQ(At(270, 470).r, 0) << "nothing behind the pivot";
+    EXPECT_EQ(At(270, 690).r, 0);
+}
+
 TEST_F(SoftwareDraw, TiledMaterialOffsetMovesThePictureDown) {
     GameObject& bg = engine_->CreateObject("bg");
     auto& s = bg.AddComponent<SpriteRenderer>();

@@ -7,9 +7,14 @@ namespace sky {
 
 std::array<Vector3, 4> SpriteRenderer::WorldQuad() const {
     const Transform& t = transform();
-    float hx = size.x / 2, hy = size.y / 2;
-    return {t.TransformPoint({-hx, -hy}), t.TransformPoint({hx, -hy}), t.TransformPoint({hx, hy}),
-            t.TransformPoint({-hx, hy})};
+    float left = -pivot.x * size.x, right = left + size.x;
+    float bottom = -pivot.y * size.y, top = bottom + size.y;
+    return {t.TransformPoint({left, bottom}), t.TransformPoint({right, bottom}),
+            t.TransformPoint({right, top}), t.TransformPoint({left, top})};
+}
+
+Vector3 SpriteRenderer::WorldCentre() const {
+    return transform().TransformPoint({(0.5f - pivot.x) * size.x, (0.5f - pivot.y) * size.y});
 }
 
 void SpriteRenderer::Load(ContentReader& reader) {
@@ -18,6 +23,9 @@ void SpriteRenderer::Load(ContentReader& reader) {
     reader.Read("sortingOrder", sortingOrder);
     reader.Read("size", size);
     if (size.x <= 0 || size.y <= 0) reader.Fail("size", "must be greater than 0 in both directions");
+    reader.Read("pivot", pivot);
+    if (pivot.x < 0 || pivot.x > 1 || pivot.y < 0 || pivot.y > 1)
+        reader.Fail("pivot", "must lie within 0 and 1");
     reader.Read("flipX", flipX);
     reader.Read("flipY", flipY);
     useMaterial = Material::Read(reader, "material", material);

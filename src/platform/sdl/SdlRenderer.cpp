@@ -121,7 +121,7 @@ void SdlRenderer::DrawSprite(const SpriteRenderer& s) {
     float w = s.size.x * std::abs(scale.x) * pixelsPerWorldUnit_;
     float h = s.size.y * std::abs(scale.y) * pixelsPerWorldUnit_;
     if (w < 0.5f || h < 0.5f || s.color.a <= 0) return;
-    SDL_FPoint c = ToScreen(t.position());
+    SDL_FPoint c = ToScreen(s.WorldCentre());
     float reach = 0.75f * (w + h);  // covers any rotation
     if (c.x + reach < 0 || c.x - reach > screenW_ || c.y + reach < 0 || c.y - reach > screenH_) return;
     const SpriteInfo* info = sprites_.Info(s.sprite);

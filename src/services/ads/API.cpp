@@ -4,7 +4,9 @@
 #include <iomanip>
 #include <locale>
 #include <sstream>
+#include <utility>
 
+#include "flow/PrefKeys.h"
 #include "platform/Engine.h"
 #include "platform/Log.h"
 #include "platform/Preferences.h"
@@ -36,22 +38,22 @@ API::API() {
 API::~API() = default;
 
 int API::countClickBanner() const {
-    return engine().prefs().GetInt("APIcountClickBanner", 0);
+    return Read(engine().prefs(), PrefKeys::APIcountClickBanner);
 }
 void API::countClickBanner(int value) {
-    engine().prefs().SetInt("APIcountClickBanner", value);
+    Write(engine().prefs(), PrefKeys::APIcountClickBanner, value);
 }
 int API::countClickInterstitial() const {
-    return engine().prefs().GetInt("APIcountClickInterstitial", 0);
+    return Read(engine().prefs(), PrefKeys::APIcountClickInterstitial);
 }
 void API::countClickInterstitial(int value) {
-    engine().prefs().SetInt("APIcountClickInterstitial", value);
+    Write(engine().prefs(), PrefKeys::APIcountClickInterstitial, value);
 }
 int API::countClickVideo() const {
-    return engine().prefs().GetInt("APIcountClickVideo", 0);
+    return Read(engine().prefs(), PrefKeys::APIcountClickVideo);
 }
 void API::countClickVideo(int value) {
-    engine().prefs().SetInt("APIcountClickVideo", value);
+    Write(engine().prefs(), PrefKeys::APIcountClickVideo, value);
 }
 
 void API::Awake() {
@@ -148,18 +150,18 @@ std::string API::TodayText() {
 }
 
 void API::CheckResetClick() {
-    std::string last = engine().prefs().GetString("ResetClickAds", "aaa");
+    std::string last = Read(engine().prefs(), PrefKeys::ResetClickAds);
     if (last == TodayText()) return;
     countClickBanner(0);
     countClickVideo(0);
     countClickInterstitial(0);
-    engine().prefs().SetString("ResetClickAds", TodayText());
+    Write(engine().prefs(), PrefKeys::ResetClickAds, TodayText());
 }
 
 // --- gates ----------------------------------------------------------------------------------------
 
 bool API::CanShowAds() const {
-    return engine().prefs().GetInt("RemoveAds", 0) == 0;
+    return Read(engine().prefs(), PrefKeys::RemoveAds) == 0;
 }
 
 bool API::CanShowFull() const {
@@ -228,7 +230,7 @@ void API::HideBanner() {
 }
 
 void API::RemoveAds() {
-    engine().prefs().SetInt("RemoveAds", 1);
+    Write(engine().prefs(), PrefKeys::RemoveAds, 1);
     HideBanner();
 }
 
@@ -248,7 +250,9 @@ void API::RequestInterstitial() {
 }
 
 void API::ShowInterstitial(std::function<void()> callback) {
-    OnInterstitialClosed = std::move(callback);
+    OnInterstitialClosed.push_back(std::move(callback));
+    // An interstitial already open answers every request made under it when it closes.
+    if (interstitial && interstitial->IsOpen()) return;
     if (CanShowAds() && info() && info()->CanShowFull && interstitial && interstitial->IsLoaded() &&
         CanShowFull()) {
         lastTimeShowInterstitial = engine().time().time;
@@ -261,12 +265,8 @@ void API::ShowInterstitial(std::function<void()> callback) {
 
 Routine API::CompleteMethodInterstitial() {
     co_await NextFrame();
-    if (OnInterstitialClosed) {
-        // Cleared before the call, so a callback that asks for the next interstitial keeps its own.
-        auto callback = std::move(OnInterstitialClosed);
-        OnInterstitialClosed = nullptr;
-        callback();
-    }
+    // Taken before the calls, so a callback that asks for the next interstitial keeps its own.
+    for (auto& callback : std::exchange(OnInterstitialClosed, {})) callback();
 }
 
 // --- rewarded video -------------------------------------------------------------------------------
@@ -274,7 +274,7 @@ Routine API::CompleteMethodInterstitial() {
 void API::RequestRewardBasedVideo() {
     if (!CanRequestVideo()) return;
     if (!rewardBasedVideo || rewardBasedVideo->IsLoaded()) {
-        Log::Line("video has loaded");
+        Log::Debug("video has loaded");
         return;
     }
     rewardBasedVideo->LoadAd(AdRequest{}, MyAPIExtention::CheckCorrect(apiInfoCurrent->ID_REWARD));
@@ -343,7 +343,7 @@ void API::HandleInterstitialClosed() {
 
 void API::RewardBasedVideo_OnAdLoaded() {
     currentRetryRewardedVideo = 0;
-    Log::Line("video_loaded");
+    Log::Debug("video_loaded");
 }
 
 void API::HandleRewardBasedVideoFailedToLoad(const std::string& reason) {

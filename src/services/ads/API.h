@@ -13,6 +13,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "flow/AdsLink.h"
 #include "platform/Component.h"
@@ -55,7 +56,8 @@ class API : public Component, public AdsLink {
     std::shared_ptr<AdUnit> bannerView;
     std::shared_ptr<AdUnit> interstitial;
     AdUnit* rewardBasedVideo = nullptr;
-    std::function<void()> OnInterstitialClosed;
+    /// The callers' continuations, in the order asked, until the interstitial closes or none is shown.
+    std::vector<std::function<void()>> OnInterstitialClosed;
     std::function<void(bool)> OnCompleteMethod;
     bool triggerCompleteMethod = false;
     double lastTimeShowInterstitial = 0;  ///< game time, seconds

@@ -35,8 +35,8 @@ std::optional<APIInfo> ParseRecord(const std::string& key, const std::string& te
     std::string problems;
     std::optional<APIInfo> info = APIInfo::FromJson(text, problems);
     if (!problems.empty()) {
-        Log::Line("API: remote value of " + key + ": " + problems +
-                  (info ? "; defaults used there" : "; ignored"));
+        Log::Debug("API: remote value of " + key + ": " + problems +
+                   (info ? "; defaults used there" : "; ignored"));
     }
     return info;
 }
@@ -112,7 +112,7 @@ void API::InitCloudServices() {
             InitDefault();
             FetchData();
         } else {
-            Log::Line("API: remote config unavailable (" + remoteConfigUrl + ")");
+            Log::Debug("API: remote config unavailable (" + remoteConfigUrl + ")");
         }
         cloudInitCompleted_ = true;
     });
@@ -139,8 +139,8 @@ Routine API::DelayInitAPI() {
 
 void API::InitAPI() {
     std::string value = MyAPIExtention::CheckCorrect(remoteConfig_->GetValue(KeyAndroid).StringValue());
-    Log::Line(KeyAndroid);
-    Log::Line(Printable(value));
+    Log::Debug(KeyAndroid);
+    Log::Debug(Printable(value));
     if (!value.empty()) apiInfoCurrent = ParseRecord(KeyAndroid, value);
     if (!apiInfoCurrent) apiInfoCurrent = apiAndroidInfo;
     InitAds();
@@ -149,13 +149,14 @@ void API::InitAPI() {
 // --- analytics ------------------------------------------------------------------------------------
 
 void API::LogEvent(std::string_view name) {
-    if (analytics_) analytics_->LogEvent(name);
-    if (engineAnalytics_) engineAnalytics_->CustomEvent(name);
+    AnalyticsLog::LogEvent(name, AnalyticsLog::Reach::EverySink);
 }
 
 void API::RouteAnalytics() {
-    // The game's own events (the start-up event) go to the analytics service alone.
-    AnalyticsLog::SetRoute([log = analytics_.get()](std::string_view name) { log->LogEvent(name); });
+    AnalyticsLog::SetRoute([this](std::string_view name, AnalyticsLog::Reach reach) {
+        if (analytics_) analytics_->LogEvent(name);
+        if (engineAnalytics_ && reach == AnalyticsLog::Reach::EverySink) engineAnalytics_->CustomEvent(name);
+    });
 }
 
 void API::UnrouteAnalytics() {
@@ -185,7 +186,7 @@ void API::ShareApp() {
         AndroidObject chooser = AndroidBridge::CallStatic(kIntent, "createChooser", {intent, std::string()});
         AndroidBridge::CurrentActivity().Call("startActivity", {chooser});
     } catch (const PlatformError& e) {
-        Log::Line(std::string("ShareApp: ") + e.what());
+        Log::Debug(std::string("ShareApp: ") + e.what());
     }
 }
 

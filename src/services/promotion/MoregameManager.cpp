@@ -68,6 +68,8 @@ void MoregameManager::Load(ContentReader& r) {
         }
         SettingsFile::Limits(s, "sheetDownload", source.sheetLimits);
         SettingsFile::Limits(s, "imageDownload", source.imageLimits);
+        MoregameLoaded.LoadBudget(s, "iconPictures");
+        FullMoregameLoaded.LoadBudget(s, "fullPictures");
     });
     // Empty: the spreadsheet service itself (the shipped demo feed is read from assets instead).
     source.addressFormat = address.empty() ? hosts.spreadsheets + kSheetExportPath : address;
@@ -156,7 +158,7 @@ Routine MoregameManager::LoadWebClient3(std::string url, TextCallback callBack, 
     auto request = WebRequest::Text(url, source.sheetLimits);
     SettleLocalRead(request, source);
     while (!request->IsDone()) co_await NextFrame();
-    if (request->Failed()) Log::Line("Moregame: " + url + ": " + request->Error());
+    if (request->Failed()) Log::Debug("Moregame: " + url + ": " + request->Error());
     callBack(request->Failed() ? std::string() : request->Text());
 }
 

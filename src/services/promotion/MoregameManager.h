@@ -2,7 +2,8 @@
 // The cross-promotion feed: the makers' other games, read once per run from two published sheets
 // (icons, full-screen pictures) as CSV, without the games already installed. Icon widgets share one
 // shuffled rotation; the full-screen widget gets a random game in the picture of the screen's
-// orientation. Pictures are downloaded once and kept for the run, by package id. One instance
+// orientation. Pictures are downloaded once and kept by package id within a budget (settings), the
+// full-screen ones fetched ahead only as far as the budget has room. One instance
 // survives every scene load (`Ins`). Every download is polled from routines: nothing waits on the network.
 
 #include <functional>
@@ -16,13 +17,13 @@
 #include "platform/RgbImage.h"
 #include "platform/WebRequest.h"
 #include "services/promotion/MoregameInfors.h"
+#include "services/promotion/PictureCache.h"
 
 namespace sky {
 
 class MoregameItemUi;
 class MoregameFull;
 
-using Texture = std::shared_ptr<const RgbImage>;
 using SheetTable = std::vector<std::vector<std::string>>;
 
 /// Where the sheets come from and how much may be downloaded.
@@ -49,8 +50,8 @@ class MoregameManager : public Component {
     std::string APP_LINK;  ///< the store's app-details prefix: host + "/store/apps/details?id="
     std::vector<MoregameInfor> _moregameCanUse;
     std::vector<MoregameInfor> _moregameUsed;
-    std::map<std::string, Texture> MoregameLoaded;
-    std::map<std::string, Texture> FullMoregameLoaded;
+    PictureCache MoregameLoaded;
+    PictureCache FullMoregameLoaded;
     sky::MoregameInfors MoregameInfors;
     ::sky::MoregameInfors FullMoregameInfors;
     std::string AndroidSheetId;
@@ -98,13 +99,13 @@ class MoregameManager : public Component {
     void MapIconRows(::sky::MoregameInfors& list, const SheetTable& table);
     void MapFullRows(::sky::MoregameInfors& list, const SheetTable& table);
     /// Downloads a picture into `cache` under the game's package id; then `done` with it (or null).
-    Routine TryStartTexture(std::string iconLink, std::string GameLink, std::map<std::string, Texture>* cache,
+    Routine TryStartTexture(std::string iconLink, std::string GameLink, PictureCache* cache,
                             std::function<void(const Texture&)> done);
     Routine TryLoadGame(ObjectHandle item, MoregameInfor game);
     Routine TryLoadGame(ObjectHandle item, MoregameInfor game, std::string link);
     /// Downloads a picture into `cache` and hands it to the widget behind `item`, if it still exists.
     template <class Widget>
-    Routine DownloadFor(ObjectHandle item, std::string link, std::string gameLink, std::map<std::string, Texture>* cache);
+    Routine DownloadFor(ObjectHandle item, std::string link, std::string gameLink, PictureCache* cache);
     const std::string& SheetId() const;
     void AddSnapshot();
 };

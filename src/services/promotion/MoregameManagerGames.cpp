@@ -37,28 +37,31 @@ Widget* Resolve(const Engine& engine, ObjectHandle handle) {
 Routine MoregameManager::WaitLoadAllTextureFullMore() {
     co_await WaitUntil([this] { return IsLoadingFullGoogleSheet; });
     // The full-screen finisher resumes first in this frame: installed games are gone already.
+    // Only as many as the cache keeps: the rest are fetched when a widget asks for them.
     bool portrait = API::IsPortrail(engine());
+    std::size_t ahead = 0;
     for (const MoregameInfor& game : FullMoregameInfors.Moregames) {
+        if (ahead == FullMoregameLoaded.budget.maxCount) break;
         const std::string& link = portrait ? game.IconFullVerLink : game.IconFullHorLink;
-        if (!link.empty() && !FullMoregameLoaded.count(GetPackage(game.GameLink))) {
+        if (!link.empty() && !FullMoregameLoaded.Contains(GetPackage(game.GameLink))) {
             StartCoroutine(TryStartTexture(link, game.GameLink, &FullMoregameLoaded, {}));
+            ++ahead;
         }
     }
 }
 
-Routine MoregameManager::TryStartTexture(std::string iconLink, std::string GameLink,
-                                         std::map<std::string, Texture>* cache,
+Routine MoregameManager::TryStartTexture(std::string iconLink, std::string GameLink, PictureCache* cache,
                                          std::function<void(const Texture&)> done) {
     auto request = WebRequest::Image(iconLink, source.imageLimits);
     SettleLocalRead(request, source);
     while (!request->IsDone()) co_await NextFrame();
     if (request->Failed()) {
-        Log::Line("Moregame: " + iconLink + ": " + request->Error());
+        Log::Debug("Moregame: " + iconLink + ": " + request->Error());
         if (done) done(nullptr);
         co_return;
     }
     Texture texture = request->SharedImage();
-    cache->try_emplace(GetPackage(GameLink), texture);  // the first picture of a game stays
+    cache->Keep(GetPackage(GameLink), texture);
     if (done) done(texture);
 }
 
@@ -74,8 +77,8 @@ void MoregameManager::GetGame(MoregameItemUi& item) {
         _moregameUsed.push_back(item.Infor);
     }
     item.IsLoading = true;
-    if (auto it = MoregameLoaded.find(GetPackage(item.Infor.GameLink)); it != MoregameLoaded.end()) {
-        item.ApplyMoregameInfor(it->second);
+    if (Texture kept = MoregameLoaded.Find(GetPackage(item.Infor.GameLink))) {
+        item.ApplyMoregameInfor(kept);
     } else {
         StartCoroutine(TryLoadGame(item.gameObject().handle(), item.Infor));
     }
@@ -88,8 +91,8 @@ void MoregameManager::GetGame(MoregameFull& item) {
     std::string link = API::IsPortrail(engine()) ? item.Infor.IconFullVerLink : item.Infor.IconFullHorLink;
     if (link.empty()) return;
     item.IsLoading = true;
-    if (auto it = FullMoregameLoaded.find(GetPackage(item.Infor.GameLink)); it != FullMoregameLoaded.end()) {
-        item.ApplyMoregameInfor(it->second);
+    if (Texture kept = FullMoregameLoaded.Find(GetPackage(item.Infor.GameLink))) {
+        item.ApplyMoregameInfor(kept);
     } else {
         StartCoroutine(TryLoadGame(item.gameObject().handle(), item.Infor, link));
     }
@@ -99,17 +102,18 @@ void MoregameManager::GetGame(MoregameFull& item) {
 // when the widget has moved on to another game meanwhile; the widget is found again by its handle.
 template <class Widget>
 Routine MoregameManager::DownloadFor(ObjectHandle item, std::string link, std::string gameLink,
-                                     std::map<std::string, Texture>* cache) {
+                                     PictureCache* cache) {
     // Awaited as a named routine: the arguments' temporaries must not live across the suspension.
-    Routine download = TryStartTexture(std::move(link), std::move(gameLink), cache, [this, item](const Texture& texture) {
-        Widget* widget = Resolve<Widget>(engine(), item);
-        if (!widget) return;
-        if (texture) {
-            widget->ApplyMoregameInfor(texture);
-        } else {
-            widget->IsLoading = false;
-        }
-    });
+    Routine download =
+        TryStartTexture(std::move(link), std::move(gameLink), cache, [this, item](const Texture& texture) {
+            Widget* widget = Resolve<Widget>(engine(), item);
+            if (!widget) return;
+            if (texture) {
+                widget->ApplyMoregameInfor(texture);
+            } else {
+                widget->IsLoading = false;
+            }
+        });
     co_await download;
 }
 

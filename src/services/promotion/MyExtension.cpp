@@ -20,11 +20,11 @@ bool MyExtension::IsAppInstalled(const std::string& bundleID) {
     try {
         AndroidObject activity = AndroidBridge::CurrentActivity();
         AndroidObject packageManager = activity.Call("getPackageManager");
-        Log::Line(" ********LaunchOtherApp ");
+        Log::Debug(" ********LaunchOtherApp ");
         AndroidObject launch = packageManager.Call("getLaunchIntentForPackage", {bundleID});
         return !launch.IsNull();
     } catch (const std::exception& e) {
-        Log::Line(std::string("exception ") + e.what());
+        Log::Debug(std::string("exception ") + e.what());
         return false;
     }
 }
