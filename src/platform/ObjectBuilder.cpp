@@ -1,5 +1,6 @@
 #include "platform/ObjectBuilder.h"
 
+#include <algorithm>
 #include <set>
 
 #include "platform/ComponentRegistry.h"
@@ -71,12 +72,17 @@ std::unique_ptr<GameObject> ObjectBuilder::BuildTemplate(const std::string& name
     if (!engine_.resources().Exists("templates/" + name + ".json"))
         throw ContentError(file_, path, "template", "no template named '" + name + "'");
     // A template that instantiates itself, directly or through others, would never end.
-    if (++templateDepth_ > kMaxTemplateNesting)
+    std::vector<std::string> chain = templateChain_;
+    chain.push_back(name);
+    if (std::find(templateChain_.begin(), templateChain_.end(), name) != templateChain_.end()) {
+        std::string route;
+        for (const auto& t : chain) route += (route.empty() ? "" : " > ") + t;
+        throw ContentError(file_, path, "template", "'" + name + "' instantiates itself (" + route + ")");
+    }
+    if (static_cast<int>(chain.size()) > kMaxTemplateNesting)
         throw ContentError(file_, path, "template",
                            "templates nest deeper than " + std::to_string(kMaxTemplateNesting) + " levels");
-    auto object = Detached(engine_, engine_.resources().GetTemplate(name), templateDepth_);
-    --templateDepth_;
-    return object;
+    return Detached(engine_, engine_.resources().GetTemplate(name), chain);
 }
 
 void ObjectBuilder::ApplyNodeKeys(GameObject& object, const nlohmann::json& node, const std::string& path) {
@@ -183,9 +189,11 @@ int ObjectBuilder::ValidateTemplates(Engine& engine) {
     return count;
 }
 
-std::unique_ptr<GameObject> ObjectBuilder::Detached(Engine& engine, const Template& t, int templateDepth) {
+std::unique_ptr<GameObject> ObjectBuilder::Detached(Engine& engine, const Template& t,
+                                                    std::vector<std::string> chain) {
     ObjectBuilder builder(engine, t.file);
-    builder.templateDepth_ = templateDepth;
+    if (chain.empty()) chain.push_back(t.name);
+    builder.templateChain_ = std::move(chain);
     auto object = builder.Build(t.root, NodeName(t.root, t.name));
     GameObject* root = object.get();
     builder.Finish([root](std::string_view p) { return p == "." ? root : root->Find(p); });

@@ -49,8 +49,10 @@ class ObjectBuilder {
     static int ValidateTemplates(Engine& engine);
     /// Builds the template assets/templates/<name>.json once, detached; throws ContentError when bad.
     static void ValidateTemplate(Engine& engine, const std::string& name);
-    /// A template's tree, detached (no notifications), with its references resolved.
-    static std::unique_ptr<GameObject> Detached(Engine& engine, const Template& t, int templateDepth = 0);
+    /// A template's tree, detached (no notifications), with its references resolved. `chain`: the
+    /// templates being instantiated around it, outermost first, ending with `t` (empty: `t` alone).
+    static std::unique_ptr<GameObject> Detached(Engine& engine, const Template& t,
+                                                std::vector<std::string> chain = {});
     /// The node's "name" when it is an object with a text name, else `fallback` (for paths in messages).
     static std::string NodeName(const nlohmann::json& node, const std::string& fallback);
 
@@ -72,7 +74,7 @@ class ObjectBuilder {
     Engine& engine_;
     std::string file_;
     std::vector<PendingRef> pending_;
-    int templateDepth_ = 0;  // templates being instantiated around this builder's nodes
+    std::vector<std::string> templateChain_;  // templates being instantiated, outermost first
 };
 
 }  // namespace sky

@@ -81,7 +81,10 @@ bool Spawn(const std::string& program, const std::string& url) {
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
     posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addclosefrom_np(&actions, 3);
+#ifdef __GLIBC__
+    posix_spawn_file_actions_addclosefrom_np(&actions,
+                                             3);  // a glibc extension; the web build has no processes
+#endif
     pid_t pid = 0;
     int error = posix_spawnp(&pid, program.c_str(), &actions, nullptr, argv, environ);
     posix_spawn_file_actions_destroy(&actions);

@@ -41,7 +41,7 @@ const std::vector<Target>& Targets() {
         {"templates/bosses/boss_1.json",
          [](sky::Engine& e) { sky::ObjectBuilder::ValidateTemplate(e, "bosses/boss_1"); }},
         {"scenes/main/world.json", [](sky::Engine& e) { CheckScene(e, "scenes/MainScene.json"); }},
-        {"scenes/main/enemies.json", [](sky::Engine& e) { CheckScene(e, "scenes/MainScene.json"); }},
+        {"scenes/main/enemies.json", [](sky::Engine& e) { CheckScene(e, "scenes/fuzz_enemies.json"); }},
         {"data.json", [](sky::Engine& e) { CheckScene(e, "scenes/fuzz_enemies.json"); }},
         {"settings/ads.json", [](sky::Engine& e) { CheckScene(e, "scenes/Loading.json"); }},
         {"settings/promotion.json", [](sky::Engine& e) { CheckScene(e, "scenes/Loading.json"); }},

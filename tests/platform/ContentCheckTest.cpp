@@ -66,7 +66,9 @@ TEST_F(ContentCheckTest, TemplatesOfTheWrongShapeNameFilePathAndField) {
         {R"({"name": "A", "layer": 4294967297})", "field 'layer': must be a layer name"},
         {R"({"name": "A", "components": [{"type": "SpriteRenderer", "sortingOrder": 3000000000}]})",
          "field 'sortingOrder': is out of range"},
-        {R"({"name": "A", "template": "t"})", "templates nest deeper than"},
+        {R"({"name": "A", "template": "t"})", "field 'template': 't' instantiates itself (t > t)"},
+        // Two copies of itself in every generation: refused at once, not after 2^16 copies.
+        {R"({"name": "A", "children": [{"template": "t"}, {"template": "t"}]})", "instantiates itself"},
         {R"({"name": "A", "template": "../t"})", "field 'template': '../t' cannot name a file"},
     };
     for (const auto& c : cases) {

@@ -104,7 +104,7 @@ TEST_F(RemoteSettingsTest, BothSwitchesSetUseTheEngineSettingsAndNeverTheRemoteC
 
 TEST_F(RemoteSettingsTest, ASlowServerHoldsUpNeitherTheFramesNorTheAdsStartInEitherMode) {
     const std::string document = nlohmann::json{{"APIInfo_android", "{\"timeInterstitial\": 4}"}}.dump();
-    server.Route("/slow.json", test::HttpRoute::Trickle(document, std::chrono::milliseconds(10)));
+    server.Route("/slow.json", test::HttpRoute::Trickle(document, std::chrono::milliseconds(20)));
     {
         API& api = StartCloud(server.Url("/slow.json"));
         ASSERT_TRUE(FramesUntil([&] { return api.apiInfoCurrent.has_value(); }, 3));
@@ -179,7 +179,7 @@ TEST(RemoteConfigService, FetchesActivatesAndServesFromCacheWhileYoung) {
 TEST(RemoteConfigService, ContinuationsRunFromThePollNeverInsideTheCall) {
     test::LoopbackHttpServer server;
     TempDir dir;
-    server.Route("/c.json", test::HttpRoute::Trickle(R"({"k": "slow"})", std::chrono::milliseconds(20)));
+    server.Route("/c.json", test::HttpRoute::Trickle(R"({"k": "slow"})", std::chrono::milliseconds(40)));
     RemoteConfig rc({server.Url("/c.json"), dir.path() / "rc.json", {}});
     std::vector<std::string> calls;
     const auto polling = std::this_thread::get_id();
