@@ -21,13 +21,6 @@
 
 namespace sky {
 namespace {
-void Show(GameObject* panel) {
-    panel->SetActive(true);
-}
-void Hide(GameObject* panel) {
-    panel->SetActive(false);
-}
-
 void SetEndGame(bool ended) {
     if (Manager::Instance) Manager::Instance->isEndGame = ended;
 }
@@ -66,6 +59,13 @@ void UIManager::SwitchSpawners(bool on) {
     genEnemy_Left->gameObject().SetActive(on);
 }
 
+// The revive panel is not among the screens: it opens over the game-over screen.
+void UIManager::ShowOnly(GameObject* screen) {
+    for (GameObject* panel :
+         {mainPanel, highScorePanel, optionPanel, playPanel, gameOverPanel, winPanel, pausePanel})
+        panel->SetActive(panel == screen);
+}
+
 // --- start, pause, resume -------------------------------------------------------------------------
 
 void UIManager::OnStartGame() {
@@ -76,26 +76,14 @@ void UIManager::OnStartGame() {
     SwitchSpawners(true);
     player->OnStart();
     bgLevel->SetActive(Read(engine().prefs(), PrefKeys::Mode) == 0);
-    Show(playPanel);
-    Hide(gameOverPanel);
-    Hide(winPanel);
-    Hide(pausePanel);
+    ShowOnly(playPanel);
     SetEndGame(false);
-    Hide(mainPanel);
-    Hide(highScorePanel);
-    Hide(optionPanel);
 }
 
 void UIManager::OnContinueGame() {
     SetTimeScale(1);
     player->OnStart();
-    Show(playPanel);
-    Hide(gameOverPanel);
-    Hide(winPanel);
-    Hide(pausePanel);
-    Hide(mainPanel);
-    Hide(highScorePanel);
-    Hide(optionPanel);
+    ShowOnly(playPanel);
     SetEndGame(false);
     SwitchSpawners(true);
 }
@@ -133,24 +121,12 @@ void UIManager::Pause2() {
         shake->shakeTimer = -1;
         shake->shakeAmount = 0.1f;
     }
-    Hide(playPanel);
-    Hide(gameOverPanel);
-    Hide(winPanel);
-    Show(pausePanel);
-    Hide(mainPanel);
-    Hide(highScorePanel);
-    Hide(optionPanel);
+    ShowOnly(pausePanel);
 }
 
 void UIManager::OnResumeGame() {
     SetTimeScale(1);
-    Show(playPanel);
-    Hide(gameOverPanel);
-    Hide(winPanel);
-    Hide(pausePanel);
-    Hide(mainPanel);
-    Hide(highScorePanel);
-    Hide(optionPanel);
+    ShowOnly(playPanel);
 }
 
 // --- restart and home -----------------------------------------------------------------------------
@@ -188,13 +164,7 @@ void UIManager::PressedButtonHomePausePanel() {
     SwitchSpawners(false);
     levelText->gameObject().SetActive(false);
     if (Animator* anim = bannerAnimator()) anim->SetBool("levelAnim", false);
-    Show(mainPanel);
-    Hide(highScorePanel);
-    Hide(optionPanel);
-    Hide(playPanel);
-    Hide(gameOverPanel);
-    Hide(winPanel);
-    Hide(pausePanel);
+    ShowOnly(mainPanel);
     SetTimeScale(1);
 }
 
@@ -206,17 +176,11 @@ void UIManager::OnGameOver() {
 }
 
 void UIManager::GameOver2() {
-    Hide(playPanel);
-    Show(gameOverPanel);
-    Hide(winPanel);
-    Hide(pausePanel);
+    ShowOnly(gameOverPanel);
     DestroyGameObject();
     SwitchSpawners(false);
     SetScoreGameOverPanel();
     SetLevelGameOverPanel();
-    Hide(mainPanel);
-    Hide(highScorePanel);
-    Hide(optionPanel);
 }
 
 void UIManager::SetScoreGameOverPanel() {
@@ -243,7 +207,7 @@ void UIManager::SetLevelGameOverPanel() {
 }
 
 void UIManager::BtnReviveOnclick() {
-    Show(revivePanel);
+    revivePanel->SetActive(true);
     int money = Read(engine().prefs(), PrefKeys::Money);
     moneyTextRevivePanel->text = std::to_string(money);  // so a greyed-out revive explains itself
     bool affordable = money >= kRevivePrice;
@@ -253,7 +217,7 @@ void UIManager::BtnReviveOnclick() {
 }
 
 void UIManager::BtnExitRevive() {
-    Hide(revivePanel);
+    revivePanel->SetActive(false);
 }
 
 void UIManager::BtnYesRevive() {
@@ -262,14 +226,8 @@ void UIManager::BtnYesRevive() {
     SetMoney();
     SetTimeScale(1);
     player->OnStart();
-    Show(playPanel);
-    Hide(gameOverPanel);
-    Hide(winPanel);
-    Hide(pausePanel);
-    Hide(revivePanel);
-    Hide(mainPanel);
-    Hide(highScorePanel);
-    Hide(optionPanel);
+    ShowOnly(playPanel);
+    revivePanel->SetActive(false);
     SetEndGame(false);
     SwitchSpawners(true);
     if (AdsLink::Ins()) AdsLink::Ins()->ShowBanner();
@@ -278,17 +236,11 @@ void UIManager::BtnYesRevive() {
 // --- win and the level banner ---------------------------------------------------------------------
 
 void UIManager::OnWinGame() {
-    Hide(playPanel);
-    Hide(gameOverPanel);
-    Show(winPanel);
-    Hide(pausePanel);
+    ShowOnly(winPanel);
     player->gameObject().SetActive(false);
     DestroyGameObject();
     SwitchSpawners(false);
     SetScoreWinPanel();
-    Hide(mainPanel);
-    Hide(highScorePanel);
-    Hide(optionPanel);
 }
 
 // The win is reached only in Classic; the endless mode never raises it.

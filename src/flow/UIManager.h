@@ -6,8 +6,10 @@
 // The handlers of the on-screen controls are bound to their controls by name in the scene.
 
 #include <string>
+#include <utility>
 
 #include "platform/Component.h"
+#include "ship/PowerUp.h"
 
 namespace sky {
 
@@ -121,18 +123,10 @@ class UIManager : public Component {
     void SetMoney();
     void SetScorePlayPanel();
     void SetHealthBarPlayPanel();
-    void ActiveCountDownItem(float time);
-    void ActiveCountDownAim(float time);
-    void ActiveCountDownDantoa(float time);
-    void ActiveCountDownLaser(float time);
-    void ActiveCountDownShield(float time);
-    void ActiveCountDownMagnet(float time);
-    void DeactiveCountDownItem();
-    void DeactiveCountDownAim();
-    void DeactiveCountDownDantoa();
-    void DeactiveCountDownLaser();
-    void DeactiveCountDownShield();
-    void DeactiveCountDownMagnet();
+    /// Shows the power-up's bar filled to `fill` (the share of its time left), passed on unchanged.
+    void ShowPowerUpBar(PowerUp kind, float fill);
+    /// Hides the bar and puts it back to full, so its next show starts full even before an update.
+    void HidePowerUpBar(PowerUp kind);
 
   private:
     void ExposeOperations();
@@ -145,6 +139,12 @@ class UIManager : public Component {
     void SwitchSpawners(bool on);
     void SaveBestScore(bool classicOnly);
     void ShowSoundIcons(bool on);
+    /// The power-up's bar and the object shown and hidden with it.
+    std::pair<GameObject*, Image*> PowerUpBar(PowerUp kind) const;
+    /// Shows one screen and hides every other.
+    void ShowOnly(GameObject* screen);
+    void ChooseSteering(bool touch);
+    void ShowSteering(bool touch);
 
     /// The transition (pause or game over) waiting for its interstitial, if any.
     void (UIManager::*waiting_)() = nullptr;

@@ -1,5 +1,6 @@
 // The player-facing half of UIManager: its editor fields, the start-up, the menu and option handlers
 // and the HUD setters.
+#include <array>
 #include <string>
 
 #include "enemies/GenEnemy.h"
@@ -19,13 +20,6 @@
 
 namespace sky {
 namespace {
-void Show(GameObject* o) {
-    o->SetActive(true);
-}
-void Hide(GameObject* o) {
-    o->SetActive(false);
-}
-
 // A missing reference is a defect of the scene: it stops start-up instead of failing mid-run.
 template <class T>
 void Required(ContentReader& r, std::string_view field, T*& out) {
@@ -33,17 +27,6 @@ void Required(ContentReader& r, std::string_view field, T*& out) {
     r.ReadRef(field, out);
 }
 
-// Bars show the value passed on unchanged; the image draws at most its whole picture.
-void ShowBar(GameObject* holder, Image* bar, float time) {
-    Show(holder);
-    bar->fillAmount = time;
-}
-
-// A hidden bar is put back to full, so the next show starts full even before its first update.
-void HideBar(GameObject* holder, Image* bar) {
-    Hide(holder);
-    bar->fillAmount = 1.0f;
-}
 }  // namespace
 
 void UIManager::ExposeOperations() {
@@ -144,17 +127,7 @@ void UIManager::Start() {
     player->gameObject().SetActive(false);
     scoreClassic->text = std::to_string(Read(prefs, PrefKeys::ScoreClassic));
     scoreFreeStyle->text = std::to_string(Read(prefs, PrefKeys::ScoreFreeStyle));
-    if (Read(prefs, PrefKeys::Move) != 0) {
-        Hide(directMoveOptionPanel);
-        Show(touchMoveOptionPanel);
-        Hide(directMove);
-        Show(touchMove);
-    } else {
-        Show(directMoveOptionPanel);
-        Hide(touchMoveOptionPanel);
-        Show(directMove);
-        Hide(touchMove);
-    }
+    ShowSteering(Read(prefs, PrefKeys::Move) != 0);
     ShowSoundIcons(Read(prefs, PrefKeys::Audio) > 0.0f);
     audioSlider->SetValueWithoutNotify(Read(prefs, PrefKeys::Audio));
 }
@@ -177,35 +150,17 @@ void UIManager::PressedButtonFreestyle() {
 }
 
 void UIManager::PressedButtonHighScore() {
-    Hide(mainPanel);
-    Show(highScorePanel);
-    Hide(optionPanel);
-    Hide(playPanel);
-    Hide(gameOverPanel);
-    Hide(winPanel);
-    Hide(pausePanel);
+    ShowOnly(highScorePanel);
     scoreClassic->text = std::to_string(Read(engine().prefs(), PrefKeys::ScoreClassic));
     scoreFreeStyle->text = std::to_string(Read(engine().prefs(), PrefKeys::ScoreFreeStyle));
 }
 
 void UIManager::PressedButtonSetting() {
-    Hide(mainPanel);
-    Hide(highScorePanel);
-    Show(optionPanel);
-    Hide(playPanel);
-    Hide(gameOverPanel);
-    Hide(winPanel);
-    Hide(pausePanel);
+    ShowOnly(optionPanel);
 }
 
 void UIManager::PressedButtonBack() {
-    Show(mainPanel);
-    Hide(highScorePanel);
-    Hide(optionPanel);
-    Hide(playPanel);
-    Hide(gameOverPanel);
-    Hide(winPanel);
-    Hide(pausePanel);
+    ShowOnly(mainPanel);
     levelText->gameObject().SetActive(false);
     if (Animator* anim = bannerAnimator()) anim->SetBool("levelAnim", false);
     SetTimeScale(1);
@@ -242,38 +197,35 @@ void UIManager::ChangeAudioSlider() {
 
 // --- steering choice: the option screen's pair also restores the time scale -----------------------
 
+void UIManager::ChooseSteering(bool touch) {
+    Write(engine().prefs(), PrefKeys::Move, touch ? 1 : 0);
+    ShowSteering(touch);
+}
+
+// The play screen's control and the option screen's choice always show the same steering.
+void UIManager::ShowSteering(bool touch) {
+    directMove->SetActive(!touch);
+    touchMove->SetActive(touch);
+    directMoveOptionPanel->SetActive(!touch);
+    touchMoveOptionPanel->SetActive(touch);
+}
+
 void UIManager::PressedTouchButton() {
-    Write(engine().prefs(), PrefKeys::Move, 1);
-    Hide(directMove);
-    Show(touchMove);
-    Hide(directMoveOptionPanel);
-    Show(touchMoveOptionPanel);
+    ChooseSteering(true);
 }
 
 void UIManager::PressedDirectButton() {
-    Write(engine().prefs(), PrefKeys::Move, 0);
-    Show(directMove);
-    Hide(touchMove);
-    Show(directMoveOptionPanel);
-    Hide(touchMoveOptionPanel);
+    ChooseSteering(false);
 }
 
 void UIManager::PressedTouchButtonOptionPanel() {
-    Write(engine().prefs(), PrefKeys::Move, 1);
     SetTimeScale(1);
-    Hide(directMoveOptionPanel);
-    Show(touchMoveOptionPanel);
-    Hide(directMove);
-    Show(touchMove);
+    ChooseSteering(true);
 }
 
 void UIManager::PressedDirectButtonOptionPanel() {
-    Write(engine().prefs(), PrefKeys::Move, 0);
     SetTimeScale(1);
-    Show(directMoveOptionPanel);
-    Hide(touchMoveOptionPanel);
-    Show(directMove);
-    Hide(touchMove);
+    ChooseSteering(false);
 }
 
 // --- HUD ------------------------------------------------------------------------------------------
@@ -287,50 +239,31 @@ void UIManager::SetScorePlayPanel() {
 }
 
 void UIManager::SetHealthBarPlayPanel() {
-    if (Read(engine().prefs(), PrefKeys::Mode) != 0) {
-        Hide(healthObj);
-        return;
-    }
-    Show(healthObj);
+    bool classic = Read(engine().prefs(), PrefKeys::Mode) == 0;
+    healthObj->SetActive(classic);
+    if (!classic) return;
     healthBar->fillAmount = player->preHP / player->HPmax;
 }
 
-void UIManager::ActiveCountDownItem(float time) {
-    ShowBar(countDownItemObj, coundDownItem, time);
-}
-void UIManager::ActiveCountDownAim(float time) {
-    ShowBar(&countDownAim->gameObject(), countDownAim, time);
-}
-void UIManager::ActiveCountDownDantoa(float time) {
-    ShowBar(&countDownDantoa->gameObject(), countDownDantoa, time);
-}
-void UIManager::ActiveCountDownLaser(float time) {
-    ShowBar(&countDownLaser->gameObject(), countDownLaser, time);
-}
-void UIManager::ActiveCountDownShield(float time) {
-    ShowBar(&countDownShield->gameObject(), countDownShield, time);
-}
-void UIManager::ActiveCountDownMagnet(float time) {
-    ShowBar(&countDownMagnet->gameObject(), countDownMagnet, time);
+// The general countdown's bar sits in a holder of its own; every other bar is shown and hidden itself.
+std::pair<GameObject*, Image*> UIManager::PowerUpBar(PowerUp kind) const {
+    const std::array<Image*, kPowerUpKinds> bars{coundDownItem,  countDownAim,    countDownDantoa,
+                                                 countDownLaser, countDownShield, countDownMagnet};
+    Image* bar = bars[Index(kind)];
+    return {kind == PowerUp::Item ? countDownItemObj : &bar->gameObject(), bar};
 }
 
-void UIManager::DeactiveCountDownItem() {
-    HideBar(countDownItemObj, coundDownItem);
+// The image draws at most its whole picture, whatever the fill passed.
+void UIManager::ShowPowerUpBar(PowerUp kind, float fill) {
+    auto [holder, bar] = PowerUpBar(kind);
+    holder->SetActive(true);
+    bar->fillAmount = fill;
 }
-void UIManager::DeactiveCountDownAim() {
-    HideBar(&countDownAim->gameObject(), countDownAim);
-}
-void UIManager::DeactiveCountDownDantoa() {
-    HideBar(&countDownDantoa->gameObject(), countDownDantoa);
-}
-void UIManager::DeactiveCountDownLaser() {
-    HideBar(&countDownLaser->gameObject(), countDownLaser);
-}
-void UIManager::DeactiveCountDownShield() {
-    HideBar(&countDownShield->gameObject(), countDownShield);
-}
-void UIManager::DeactiveCountDownMagnet() {
-    HideBar(&countDownMagnet->gameObject(), countDownMagnet);
+
+void UIManager::HidePowerUpBar(PowerUp kind) {
+    auto [holder, bar] = PowerUpBar(kind);
+    holder->SetActive(false);
+    bar->fillAmount = 1.0f;
 }
 
 }  // namespace sky

@@ -1,6 +1,5 @@
 #include "playfield/Item.h"
 
-#include "flow/UIManager.h"
 #include "platform/ContentReader.h"
 #include "platform/Engine.h"
 #include "platform/ObjectPool.h"
@@ -50,7 +49,7 @@ void Item::FixedUpdate() {
     Collider2D* found = engine().physics().OverlapCircle(p.xy(), kMagnetRadius, layerPlayer);
     if (!found) return;
     PlaneController* ship = found->gameObject().GetComponent<PlaneController>();
-    if (!ship || !ship->isMagnetCountDown) return;
+    if (!ship || !ship->powerUp(PowerUp::Magnet).running()) return;
     Vector3 s = ship->transform().position();
     float distance = Vector3::Distance(p, s);
     if (distance <= 0) return;
@@ -66,8 +65,6 @@ void Item::OnTriggerEnter2D(Collider2D& other) {
 }
 
 void Item::ApplyEffect(PlaneController& ship) {
-    UIManager* ui = UIManager::Instance;
-    const float now = static_cast<float>(engine().time().time);
     switch (id) {
         case Coin:
             ship.coin += 10;
@@ -77,45 +74,29 @@ void Item::ApplyEffect(PlaneController& ship) {
             ship.AddHP();
             break;
         case Shield:
-            ship.isShield = true;
-            ship.SetShield();
-            ship.isShieldCountDown = true;
-            ship.ShieldstartTime = now;
-            if (ui) ui->ActiveCountDownShield(1);
+            ship.StartPowerUp(PowerUp::Shield);
             break;
         case GunUpgrade:
-            ship.lv = std::min(ship.lv + 1, 3);
-            ship.SetShoot();
+            ship.AddUpLvItem();
             break;
         case BigCoin:
             ship.coin += 200;
             ship.AddMoney(2);
             break;
         case Aim:
-            ship.isAim = true;
-            ship.isAimCountDown = true;
-            ship.AimstartTime = now;
-            if (ui) ui->ActiveCountDownAim(1);
+            ship.StartPowerUp(PowerUp::Aim);
             break;
         case Spread:
-            ship.AddSpreadBulletItem();
-            ship.isDantoaCountDown = true;
-            ship.DantoastartTime = now;
-            if (ui) ui->ActiveCountDownDantoa(1);
+            ship.StartPowerUp(PowerUp::Spread);
             break;
         case Bomb:
             ship.AddBoom();
             break;
         case Laser:
-            ship.isLaserCountDown = true;
-            ship.LaserstartTime = now;
-            ship.AddLaser();
-            if (ui) ui->ActiveCountDownLaser(1);
+            ship.StartPowerUp(PowerUp::Laser);
             break;
         case Magnet:
-            ship.isMagnetCountDown = true;
-            ship.MagnetstartTime = now;
-            if (ui) ui->ActiveCountDownMagnet(1);
+            ship.StartPowerUp(PowerUp::Magnet);
             break;
         default:
             break;

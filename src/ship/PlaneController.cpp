@@ -138,7 +138,7 @@ void PlaneController::OnStart() {
     if (laser && laser->activeSelf()) StopLaser();
     if (bulletSpread) bulletSpread->SetActive(false);
     if (UIManager* ui = UIManager::Instance) {
-        ui->DeactiveCountDownItem();
+        ui->HidePowerUpBar(PowerUp::Item);
         ui->SetHealthBarPlayPanel();
         ui->SetScorePlayPanel();
     }

@@ -12,11 +12,14 @@
 
 #include <nlohmann/json_fwd.hpp>
 
+#include <array>
 #include <vector>
 
 #include "platform/Component.h"
 #include "platform/GameObject.h"
 #include "platform/Math.h"
+#include "ship/PowerUp.h"
+#include "ship/PowerUpTimer.h"
 
 namespace sky {
 
@@ -51,7 +54,8 @@ public:
     // Weapon state that every new life resets.
     bool isShield = false;
     bool isAim = false;
-    int lv = 1;                        ///< gun level 1…3
+    static constexpr int kTopGunLevel = 3;
+    int lv = 1;                          ///< gun level 1…kTopGunLevel
     GameObject* bulletSpread = nullptr;  ///< the spread gun
     GameObject* laser = nullptr;         ///< the laser weapon
     GameObject* boomItem = nullptr;      ///< the bomb control, shown while a bomb is held
@@ -82,14 +86,10 @@ public:
     GameObject* objectPool = nullptr;     ///< parent and position of the bomb's blast
     GameObject* shield = nullptr;         ///< the shield visual
 
-    // The six power-up countdowns, advanced in this order every frame the ship is active: running
-    // flag, start (game time, s) and duration (s, editor value).
-    bool isCountDown = false;        float startTime = 0;       float timeItemActive = 10;
-    bool isAimCountDown = false;     float AimstartTime = 0;    float AimtimeItemActive = 10;
-    bool isDantoaCountDown = false;  float DantoastartTime = 0; float DantoatimeItemActive = 10;
-    bool isLaserCountDown = false;   float LaserstartTime = 0;  float LasertimeItemActive = 10;
-    bool isShieldCountDown = false;  float ShieldstartTime = 0; float ShieldtimeItemActive = 10;
-    bool isMagnetCountDown = false;  float MagnetstartTime = 0; float MagnettimeItemActive = 10;
+    /// The power-up timers, advanced in the order of `PowerUp` every frame the ship is active.
+    std::array<PowerUpTimer, kPowerUpKinds> powerUps{};
+    PowerUpTimer& powerUp(PowerUp kind) { return powerUps[Index(kind)]; }
+    const PowerUpTimer& powerUp(PowerUp kind) const { return powerUps[Index(kind)]; }
 
     /// Hit points lost per hit are shaken into the camera with this radius (units) and length (s).
     static constexpr float kHitShakePower = 0.1f;
@@ -104,13 +104,10 @@ public:
     void SetShoot();
     /// The shield visual is shown exactly while `isShield`.
     void SetShield();
+    /// One gun level up, up to kTopGunLevel.
     void AddUpLvItem();
-    void AddShield();
-    void AddAimItem();
-    /// The spread gun replaces the gun sets (their decorative members stay as they are).
-    void AddSpreadBulletItem();
-    /// The laser replaces the gun sets.
-    void AddLaser();
+    /// Switches the power-up's effect on and (re)starts its timer at full length, with its HUD bar.
+    void StartPowerUp(PowerUp kind);
     /// A bomb is held: its control is shown.
     void AddBoom();
     void AddHP();
@@ -122,19 +119,19 @@ public:
     void Die();
     /// Removes the death explosion of a run that is being left, so it ends nothing afterwards.
     void DropDeathExplosion();
-    // Expiry routines of the countdowns.
-    void Reset();
-    void ResetAim();
-    void ResetDantoa();
-    void ResetLaser();
-    void ResetShield();
-    void ResetMagnet();
 
     void OnTriggerEnter2D(Collider2D& other) override;
 
 private:
     void LoadWeapons(ContentReader& reader);
     void AdvanceCountDowns();
+    /// The power-up has run out: its timer stops, its bar hides and its effect is taken off.
+    void EndPowerUp(PowerUp kind);
+    void AddShield();
+    /// The spread gun replaces the gun sets (their decorative members stay as they are).
+    void AddSpreadBulletItem();
+    /// The laser replaces the gun sets.
+    void AddLaser();
     void HideGunSets();
     void StopLaser();
     int SpawnerLevel() const;

@@ -1,4 +1,4 @@
-// PlaneController: guns, power-up countdowns, bomb, damage and death.
+// PlaneController: guns, timed power-ups, bomb, damage and death.
 #include <nlohmann/json.hpp>
 #include <string>
 
@@ -29,6 +29,15 @@ void StartShotControllers(GameObject& gunSet) {
     for (ShotController* gun : guns) gun->StartShotRoutine();
 }
 
+// Per power-up, in the order of PowerUp: its duration's field in the scene and its snapshot name.
+struct PowerUpNames {
+    const char* duration;
+    const char* snapshot;
+};
+constexpr PowerUpNames kPowerUpNames[kPowerUpKinds] = {
+    {"timeItemActive", "item"},       {"AimtimeItemActive", "aim"},       {"DantoatimeItemActive", "dantoa"},
+    {"LasertimeItemActive", "laser"}, {"ShieldtimeItemActive", "shield"}, {"MagnettimeItemActive", "magnet"}};
+
 }  // namespace
 
 void PlaneController::LoadWeapons(ContentReader& r) {
@@ -38,14 +47,13 @@ void PlaneController::LoadWeapons(ContentReader& r) {
     r.ReadTemplate("_ExplosionBoom", _ExplosionBoom);
     r.ReadRef("objectPool", objectPool);
     r.ReadRef("shield", shield);
+    // The general countdown may be running from the start of the game.
+    bool itemRunning = false;
+    r.Read("isCountDown", itemRunning);
+    if (itemRunning) powerUp(PowerUp::Item).Start(0);
     const Bounds duration{.min = 0.01};
-    r.Read("isCountDown", isCountDown);
-    r.Read("timeItemActive", timeItemActive, duration);
-    r.Read("AimtimeItemActive", AimtimeItemActive, duration);
-    r.Read("DantoatimeItemActive", DantoatimeItemActive, duration);
-    r.Read("LasertimeItemActive", LasertimeItemActive, duration);
-    r.Read("ShieldtimeItemActive", ShieldtimeItemActive, duration);
-    r.Read("MagnettimeItemActive", MagnettimeItemActive, duration);
+    for (std::size_t i = 0; i < kPowerUpKinds; ++i)
+        r.Read(kPowerUpNames[i].duration, powerUps[i].duration, duration);
 }
 
 // --- guns ------------------------------------------------------------------------------------------
@@ -65,17 +73,13 @@ void PlaneController::SetShield() {
 }
 
 void PlaneController::AddUpLvItem() {
-    lv = std::min(lv + 1, 3);
+    lv = std::min(lv + 1, kTopGunLevel);
     SetShoot();
 }
 
 void PlaneController::AddShield() {
     isShield = true;
     SetShield();
-}
-
-void PlaneController::AddAimItem() {
-    isAim = true;
 }
 
 void PlaneController::HideGunSets() {
@@ -129,80 +133,53 @@ void PlaneController::ActiveBoom() {
     for (EnemyController* enemy : enemies) enemy->HitEnemy(kBombDamage);
 }
 
-// --- countdowns ------------------------------------------------------------------------------------
+// --- power-ups -----------------------------------------------------------------------------------
+
+void PlaneController::StartPowerUp(PowerUp kind) {
+    switch (kind) {
+        case PowerUp::Aim:
+            isAim = true;
+            break;
+        case PowerUp::Spread:
+            AddSpreadBulletItem();
+            break;
+        case PowerUp::Laser:
+            AddLaser();
+            break;
+        case PowerUp::Shield:
+            AddShield();
+            break;
+        case PowerUp::Item:
+        case PowerUp::Magnet:
+            break;
+    }
+    powerUp(kind).Start(static_cast<float>(engine().time().time));
+    if (UIManager::Instance) UIManager::Instance->ShowPowerUpBar(kind, 1);
+}
 
 void PlaneController::AdvanceCountDowns() {
-    using Show = void (UIManager::*)(float);
-    using Expire = void (PlaneController::*)();
-    struct CountDown {
-        bool& running;
-        float& start;
-        float& duration;
-        Show show;
-        Expire expire;
-    };
-    const CountDown table[] = {
-        {isCountDown, startTime, timeItemActive, &UIManager::ActiveCountDownItem, &PlaneController::Reset},
-        {isAimCountDown, AimstartTime, AimtimeItemActive, &UIManager::ActiveCountDownAim,
-         &PlaneController::ResetAim},
-        {isDantoaCountDown, DantoastartTime, DantoatimeItemActive, &UIManager::ActiveCountDownDantoa,
-         &PlaneController::ResetDantoa},
-        {isLaserCountDown, LaserstartTime, LasertimeItemActive, &UIManager::ActiveCountDownLaser,
-         &PlaneController::ResetLaser},
-        {isShieldCountDown, ShieldstartTime, ShieldtimeItemActive, &UIManager::ActiveCountDownShield,
-         &PlaneController::ResetShield},
-        {isMagnetCountDown, MagnetstartTime, MagnettimeItemActive, &UIManager::ActiveCountDownMagnet,
-         &PlaneController::ResetMagnet},
-    };
-    for (const CountDown& c : table) {
-        if (!c.running) continue;
-        float now = static_cast<float>(engine().time().time);
-        if (UIManager::Instance) (UIManager::Instance->*c.show)(1 - (now - c.start) / c.duration);
-        now = static_cast<float>(engine().time().time);
-        if (c.duration <= now - c.start) {
-            c.running = false;
-            (this->*c.expire)();
-        }
+    const float now = static_cast<float>(engine().time().time);
+    for (std::size_t i = 0; i < kPowerUpKinds; ++i) {
+        const PowerUpTimer& timer = powerUps[i];
+        if (!timer.running()) continue;
+        const auto kind = static_cast<PowerUp>(i);
+        if (UIManager::Instance) UIManager::Instance->ShowPowerUpBar(kind, timer.Left(now));
+        if (timer.Expired(now)) EndPowerUp(kind);
     }
 }
 
-void PlaneController::Reset() {
-    if (UIManager::Instance) UIManager::Instance->DeactiveCountDownItem();
-    isShield = false;
-    isAim = false;
-    if (bulletSpread) bulletSpread->SetActive(false);
-    if (laser && laser->activeSelf()) StopLaser();
+// Every expiry but the magnet's brings the level's guns back beside a spread gun or laser that still runs.
+void PlaneController::EndPowerUp(PowerUp kind) {
+    powerUp(kind).Stop();
+    if (UIManager::Instance) UIManager::Instance->HidePowerUpBar(kind);
+    const bool all = kind == PowerUp::Item;
+    if (all || kind == PowerUp::Shield) isShield = false;
+    if (all || kind == PowerUp::Aim) isAim = false;
+    if ((all || kind == PowerUp::Spread) && bulletSpread) bulletSpread->SetActive(false);
+    if ((all || kind == PowerUp::Laser) && laser && laser->activeSelf()) StopLaser();
+    if (kind == PowerUp::Magnet) return;
     SetShoot();
-    SetShield();
-}
-
-void PlaneController::ResetAim() {
-    if (UIManager::Instance) UIManager::Instance->DeactiveCountDownAim();
-    isAim = false;
-    SetShoot();
-}
-
-void PlaneController::ResetDantoa() {
-    if (UIManager::Instance) UIManager::Instance->DeactiveCountDownDantoa();
-    if (bulletSpread) bulletSpread->SetActive(false);
-    SetShoot();
-}
-
-void PlaneController::ResetLaser() {
-    if (UIManager::Instance) UIManager::Instance->DeactiveCountDownLaser();
-    if (laser && laser->activeSelf()) StopLaser();
-    SetShoot();
-}
-
-void PlaneController::ResetShield() {
-    if (UIManager::Instance) UIManager::Instance->DeactiveCountDownShield();
-    isShield = false;
-    SetShoot();
-    SetShield();
-}
-
-void PlaneController::ResetMagnet() {
-    if (UIManager::Instance) UIManager::Instance->DeactiveCountDownMagnet();
+    if (all || kind == PowerUp::Shield) SetShield();
 }
 
 // --- damage and death ------------------------------------------------------------------------------
@@ -264,9 +241,9 @@ void PlaneController::DropDeathExplosion() {
 
 void PlaneController::WriteWeaponSnapshot(nlohmann::json& s) const {
     auto& ship = s["ship"];
-    ship["countdowns"] = {{"item", isCountDown},         {"aim", isAimCountDown},
-                          {"dantoa", isDantoaCountDown}, {"laser", isLaserCountDown},
-                          {"shield", isShieldCountDown}, {"magnet", isMagnetCountDown}};
+    auto& countdowns = ship["countdowns"];
+    for (std::size_t i = 0; i < kPowerUpKinds; ++i)
+        countdowns[kPowerUpNames[i].snapshot] = powerUps[i].running();
     nlohmann::json guns = nlohmann::json::array();
     for (const GameObject* set : LvPlayers) {
         if (set && set->tag != "Particles" && set->activeInHierarchy()) guns.push_back(set->name);

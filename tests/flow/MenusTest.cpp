@@ -146,42 +146,26 @@ TEST_F(MenusTest, CountdownBarsShowTheValuePassedAndRefillWhenHidden) {
     Build();
     Frames(1);
     struct Bar {
-        const char* name;
+        PowerUp kind;
         Image* image;
         GameObject* holder;  // the object shown and hidden
     };
-    const Bar bars[] = {{"Item", ui->coundDownItem, ui->countDownItemObj},
-                        {"Aim", ui->countDownAim, &ui->countDownAim->gameObject()},
-                        {"Dantoa", ui->countDownDantoa, &ui->countDownDantoa->gameObject()},
-                        {"Laser", ui->countDownLaser, &ui->countDownLaser->gameObject()},
-                        {"Shield", ui->countDownShield, &ui->countDownShield->gameObject()},
-                        {"Magnet", ui->countDownMagnet, &ui->countDownMagnet->gameObject()}};
-    auto show = [this](const std::string& bar, float time) {
-        if (bar == "Item") ui->ActiveCountDownItem(time);
-        if (bar == "Aim") ui->ActiveCountDownAim(time);
-        if (bar == "Dantoa") ui->ActiveCountDownDantoa(time);
-        if (bar == "Laser") ui->ActiveCountDownLaser(time);
-        if (bar == "Shield") ui->ActiveCountDownShield(time);
-        if (bar == "Magnet") ui->ActiveCountDownMagnet(time);
-    };
-    auto hide = [this](const std::string& bar) {
-        if (bar == "Item") ui->DeactiveCountDownItem();
-        if (bar == "Aim") ui->DeactiveCountDownAim();
-        if (bar == "Dantoa") ui->DeactiveCountDownDantoa();
-        if (bar == "Laser") ui->DeactiveCountDownLaser();
-        if (bar == "Shield") ui->DeactiveCountDownShield();
-        if (bar == "Magnet") ui->DeactiveCountDownMagnet();
-    };
+    const Bar bars[] = {{PowerUp::Item, ui->coundDownItem, ui->countDownItemObj},
+                        {PowerUp::Aim, ui->countDownAim, &ui->countDownAim->gameObject()},
+                        {PowerUp::Spread, ui->countDownDantoa, &ui->countDownDantoa->gameObject()},
+                        {PowerUp::Laser, ui->countDownLaser, &ui->countDownLaser->gameObject()},
+                        {PowerUp::Shield, ui->countDownShield, &ui->countDownShield->gameObject()},
+                        {PowerUp::Magnet, ui->countDownMagnet, &ui->countDownMagnet->gameObject()}};
     for (const Bar& b : bars) {
-        SCOPED_TRACE(b.name);
+        SCOPED_TRACE(Index(b.kind));
         GameObject* holder = b.holder;
-        show(b.name, 0.4f);
+        ui->ShowPowerUpBar(b.kind, 0.4f);
         EXPECT_TRUE(holder->activeSelf());
         EXPECT_EQ(b.image->fillAmount, 0.4f);
-        hide(b.name);
+        ui->HidePowerUpBar(b.kind);
         EXPECT_FALSE(holder->activeSelf());
         EXPECT_EQ(b.image->fillAmount, 1.0f);
-        show(b.name, 0.9f);
+        ui->ShowPowerUpBar(b.kind, 0.9f);
         EXPECT_EQ(b.image->fillAmount, 0.9f);
     }
 }

@@ -160,8 +160,7 @@ class CombatFixture : public ::testing::Test {
         ship.objectPool = objectPool;
         ship._ExplosionPrefab = &T("effects/explosion_ship");
         ship._ExplosionBoom = &T("effects/bomb_blast");
-        ship.AimtimeItemActive = ship.DantoatimeItemActive = ship.LasertimeItemActive = 4;
-        ship.ShieldtimeItemActive = ship.MagnettimeItemActive = ship.timeItemActive = 4;
+        for (PowerUpTimer& timer : ship.powerUps) timer.duration = 4;
         o.SetActive(true);
         ship.OnStart();
         ship.HPmax = ship.preHP = hp;

@@ -45,7 +45,7 @@ TEST_F(PickupTest, CoinsScoreAndPayAndUnknownKindsAreJustRecycled) {
 }
 
 TEST_F(PickupTest, TheMagnetPullsOnlyItemsWithinOneUnit) {
-    ship->isMagnetCountDown = true;
+    ship->powerUp(PowerUp::Magnet).Start(0);
     const Vector3 s = ship->transform().position();
     struct Case {
         float distance;
@@ -59,7 +59,7 @@ TEST_F(PickupTest, TheMagnetPullsOnlyItemsWithinOneUnit) {
         EXPECT_NEAR(s.x + c.distance - item.transform().position().x, c.pulled, 1e-4f);
         engine().pool().Recycle(item);
     }
-    ship->isMagnetCountDown = false;
+    ship->powerUp(PowerUp::Magnet).Stop();
     GameObject& item = Spawn("items/shield", s + Vector3{0.8f, 0, 0}, objectPool);
     item.GetComponent<Rigidbody2D>()->gravityScale = 0;
     Step();
@@ -69,12 +69,12 @@ TEST_F(PickupTest, TheMagnetPullsOnlyItemsWithinOneUnit) {
 TEST_F(PickupTest, PowerUpsStartTheirCountdownsAndCoinsSpin) {
     Spawn("items/magnet", ship->transform().position(), objectPool);
     Frames(3);
-    EXPECT_TRUE(ship->isMagnetCountDown);
+    EXPECT_TRUE(ship->powerUp(PowerUp::Magnet).running());
     EXPECT_TRUE(hud->countDownMagnet->gameObject().activeSelf());
     Spawn("items/shield", ship->transform().position(), objectPool);
     Frames(3);
     EXPECT_TRUE(ship->isShield);
-    EXPECT_TRUE(ship->isShieldCountDown);
+    EXPECT_TRUE(ship->powerUp(PowerUp::Shield).running());
     EXPECT_TRUE(ship->LvPlayers[0]->activeSelf()) << "a shield does not change the guns";
 
     GameObject& coin = Spawn("items/coin", {2, 4, 0}, objectPool);

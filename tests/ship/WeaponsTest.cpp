@@ -55,8 +55,8 @@ TEST_F(WeaponsTest, AnExpiryBringsTheLevelGunsBackBesideSpreadOrLaser) {
     };
     for (const Case c : std::vector<Case>{{"spread", "aim"}, {"laser", "shield"}}) {
         SCOPED_TRACE(std::string(c.weapon) + " + " + c.other);
-        ship->DantoatimeItemActive = ship->LasertimeItemActive = 4;
-        ship->AimtimeItemActive = ship->ShieldtimeItemActive = 1;
+        ship->powerUp(PowerUp::Spread).duration = ship->powerUp(PowerUp::Laser).duration = 4;
+        ship->powerUp(PowerUp::Aim).duration = ship->powerUp(PowerUp::Shield).duration = 1;
         Pick(c.weapon);
         GameObject* weapon = std::string(c.weapon) == "spread" ? ship->bulletSpread : ship->laser;
         EXPECT_TRUE(Active(weapon));
@@ -91,9 +91,9 @@ TEST_F(WeaponsTest, TheHullShowsTheGunLevelDuringSpreadAndLaser) {
 }
 
 TEST_F(WeaponsTest, CountdownBarsFallFromFullAndHideAtExpiry) {
-    ship->AimtimeItemActive = 2;
+    ship->powerUp(PowerUp::Aim).duration = 2;
     Pick("aim");
-    const float started = ship->AimstartTime;
+    const float started = ship->powerUp(PowerUp::Aim).start();
     EXPECT_TRUE(ship->isAim);
     Wait(1.0f);
     float elapsed = static_cast<float>(engine().time().time) - started;
@@ -101,12 +101,29 @@ TEST_F(WeaponsTest, CountdownBarsFallFromFullAndHideAtExpiry) {
     EXPECT_NEAR(hud->countDownAim->fillAmount, 1 - elapsed / 2, 1e-4f);
     Pick("aim");  // a second pickup restarts at full length
     Wait(1.5f);
-    EXPECT_TRUE(ship->isAimCountDown);
+    EXPECT_TRUE(ship->powerUp(PowerUp::Aim).running());
     Wait(0.6f);
-    EXPECT_FALSE(ship->isAimCountDown);
+    EXPECT_FALSE(ship->powerUp(PowerUp::Aim).running());
     EXPECT_FALSE(ship->isAim);
     EXPECT_FALSE(Active(&hud->countDownAim->gameObject()));
     EXPECT_FLOAT_EQ(hud->countDownAim->fillAmount, 1.0f) << "a hidden bar is put back to full";
+}
+
+// The general countdown's expiry takes every timed effect off at once, whatever their own timers say.
+TEST_F(WeaponsTest, TheGeneralCountdownEndsEveryEffectAtItsExpiry) {
+    for (const char* item : {"shield", "aim", "laser"}) Pick(item);
+    ASSERT_TRUE(ship->isShield && ship->isAim && Active(ship->laser));
+    ship->powerUp(PowerUp::Item).duration = 0.5f;
+    ship->StartPowerUp(PowerUp::Item);
+    EXPECT_TRUE(Active(hud->countDownItemObj));
+    Wait(0.6f);
+    EXPECT_FALSE(ship->powerUp(PowerUp::Item).running());
+    EXPECT_FALSE(Active(hud->countDownItemObj));
+    EXPECT_FALSE(ship->isShield || ship->isAim);
+    EXPECT_FALSE(Active(ship->shield));
+    EXPECT_FALSE(Active(ship->laser));
+    EXPECT_TRUE(Active(Set("Gun1")));
+    EXPECT_TRUE(ship->powerUp(PowerUp::Shield).running()) << "the others' timers run on";
 }
 
 TEST_F(WeaponsTest, AShieldIgnoresHitsButStillUsesUpBulletsAndRams) {

@@ -1,41 +1,21 @@
 #pragma once
 // The full-screen promotion: one random game of the full-screen feed, in the picture of the screen's
-// orientation, over a black backdrop. Tapped: the game's store page. Closed: the object is destroyed.
+// orientation, over a black backdrop. Closed: the object is destroyed.
 
-#include "platform/Component.h"
-#include "services/promotion/MoregameInfor.h"
-#include "services/promotion/MoregameManager.h"
+#include "services/promotion/MoregameWidget.h"
 
 namespace sky {
 
-class RawImage;
-
-class MoregameFull : public Component {
+class MoregameFull : public MoregameWidget {
   public:
-    bool UseNativeSize = false;
-    RawImage* IconView = nullptr;
-    MoregameInfor Infor;
-    bool IsLoading = false;
-    bool isAutoRandom = false;
-    float timeRepeat = 10.0f;
-    bool _isInited = false;
     GameObject* imgBlack = nullptr;  ///< the backdrop, shown with the picture
 
     MoregameFull();
     void Load(ContentReader& reader) override;
-    void OnEnable() override;
-    void Start() override;
+    void OnClickClose() override;
 
-    void LoadMoregame();
-    void AutoChangeGetMore();
-    void IAutoChangeGetMore();
-    void ApplyMoregameInfor(const Texture& texture);
-    void OnClick();
-    void OnClickClose();
-
-  private:
-    Routine DelayGetMore();
-    void ShowDecor(bool shown);
+  protected:
+    void ShowDecor(bool shown) override;
 };
 
 }  // namespace sky

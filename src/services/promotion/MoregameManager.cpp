@@ -14,8 +14,6 @@
 #include "services/ServiceHosts.h"
 #include "services/SettingsFile.h"
 #include "services/ads/API.h"
-#include "services/promotion/MoregameFull.h"
-#include "services/promotion/MoregameItemUi.h"
 #include "services/promotion/MyExtension.h"
 
 namespace sky {

@@ -17,12 +17,10 @@
 #include "platform/RgbImage.h"
 #include "platform/WebRequest.h"
 #include "services/promotion/MoregameInfors.h"
+#include "services/promotion/MoregameWidget.h"
 #include "services/promotion/PictureCache.h"
 
 namespace sky {
-
-class MoregameItemUi;
-class MoregameFull;
 
 using SheetTable = std::vector<std::vector<std::string>>;
 
@@ -67,10 +65,9 @@ class MoregameManager : public Component {
     void Awake() override;
     void OnDestroy() override;
 
-    void GetGame(MoregameItemUi& item);
-    void GetGame(MoregameFull& item);
-    void OnClick(MoregameItemUi& item);
-    void OnClick(MoregameFull& item);
+    /// Hands the widget a game of its feed and its picture, at once when kept, else once downloaded.
+    void GetGame(MoregameWidget& item);
+    void OnClick(MoregameWidget& item);
     bool IsFullAvailable() const { return !FullMoregameInfors.Moregames.empty(); }
     std::string GetPackage(const std::string& link) const;
     bool LoadMoregame(::sky::MoregameInfors& list, bool isFull);
@@ -101,10 +98,9 @@ class MoregameManager : public Component {
     /// Downloads a picture into `cache` under the game's package id; then `done` with it (or null).
     Routine TryStartTexture(std::string iconLink, std::string GameLink, PictureCache* cache,
                             std::function<void(const Texture&)> done);
-    Routine TryLoadGame(ObjectHandle item, MoregameInfor game);
-    Routine TryLoadGame(ObjectHandle item, MoregameInfor game, std::string link);
+    void TakeNextIcon(MoregameInfor& game);
+    void TakeRandomFull(MoregameInfor& game);
     /// Downloads a picture into `cache` and hands it to the widget behind `item`, if it still exists.
-    template <class Widget>
     Routine DownloadFor(ObjectHandle item, std::string link, std::string gameLink, PictureCache* cache);
     const std::string& SheetId() const;
     void AddSnapshot();

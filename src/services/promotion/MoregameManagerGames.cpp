@@ -6,8 +6,6 @@
 #include "platform/SystemOs.h"
 #include "platform/ui/RawImage.h"
 #include "services/ads/API.h"
-#include "services/promotion/MoregameFull.h"
-#include "services/promotion/MoregameItemUi.h"
 #include "services/promotion/MoregameManager.h"
 
 namespace sky {
@@ -27,10 +25,9 @@ std::string QueryValue(const std::string& text) {
     return out;
 }
 
-template <class Widget>
-Widget* Resolve(const Engine& engine, ObjectHandle handle) {
+MoregameWidget* Resolve(const Engine& engine, ObjectHandle handle) {
     GameObject* o = handle.Get(engine);
-    return o ? o->GetComponent<Widget>() : nullptr;
+    return o ? o->GetComponent<MoregameWidget>() : nullptr;
 }
 }  // namespace
 
@@ -65,48 +62,50 @@ Routine MoregameManager::TryStartTexture(std::string iconLink, std::string GameL
     if (done) done(texture);
 }
 
-void MoregameManager::GetGame(MoregameItemUi& item) {
+// Icon widgets share one shuffled rotation: a random game not yet shown, or else the longest shown.
+void MoregameManager::TakeNextIcon(MoregameInfor& game) {
     if (_moregameCanUse.empty() && !_moregameUsed.empty()) {
         _moregameCanUse.push_back(_moregameUsed.front());
         _moregameUsed.erase(_moregameUsed.begin());
     }
-    if (!_moregameCanUse.empty()) {
-        int index = engine().random().Range(0, static_cast<int>(_moregameCanUse.size()));
-        item.Infor = _moregameCanUse[static_cast<size_t>(index)];
-        _moregameCanUse.erase(_moregameCanUse.begin() + index);
-        _moregameUsed.push_back(item.Infor);
-    }
-    item.IsLoading = true;
-    if (Texture kept = MoregameLoaded.Find(GetPackage(item.Infor.GameLink))) {
-        item.ApplyMoregameInfor(kept);
-    } else {
-        StartCoroutine(TryLoadGame(item.gameObject().handle(), item.Infor));
-    }
+    if (_moregameCanUse.empty()) return;
+    int index = engine().random().Range(0, static_cast<int>(_moregameCanUse.size()));
+    game = _moregameCanUse[static_cast<size_t>(index)];
+    _moregameCanUse.erase(_moregameCanUse.begin() + index);
+    _moregameUsed.push_back(game);
 }
 
-void MoregameManager::GetGame(MoregameFull& item) {
+void MoregameManager::TakeRandomFull(MoregameInfor& game) {
     const auto& games = FullMoregameInfors.Moregames;
     if (!games.empty())
-        item.Infor = games[static_cast<size_t>(engine().random().Range(0, static_cast<int>(games.size())))];
-    std::string link = API::IsPortrail(engine()) ? item.Infor.IconFullVerLink : item.Infor.IconFullHorLink;
-    if (link.empty()) return;
+        game = games[static_cast<size_t>(engine().random().Range(0, static_cast<int>(games.size())))];
+}
+
+// A full-screen game without a picture for the screen's orientation is not shown at all.
+void MoregameManager::GetGame(MoregameWidget& item) {
+    const bool icon = item.feed() == MoregameFeed::Icons;
+    icon ? TakeNextIcon(item.Infor) : TakeRandomFull(item.Infor);
+    const MoregameInfor& game = item.Infor;
+    std::string link =
+        icon ? game.IconLink : (API::IsPortrail(engine()) ? game.IconFullVerLink : game.IconFullHorLink);
+    if (!icon && link.empty()) return;
     item.IsLoading = true;
-    if (Texture kept = FullMoregameLoaded.Find(GetPackage(item.Infor.GameLink))) {
+    PictureCache& cache = icon ? MoregameLoaded : FullMoregameLoaded;
+    if (Texture kept = cache.Find(GetPackage(game.GameLink))) {
         item.ApplyMoregameInfor(kept);
     } else {
-        StartCoroutine(TryLoadGame(item.gameObject().handle(), item.Infor, link));
+        StartCoroutine(DownloadFor(item.gameObject().handle(), std::move(link), game.GameLink, &cache));
     }
 }
 
 // The game is taken when the download starts, so its picture is cached under its own package id even
 // when the widget has moved on to another game meanwhile; the widget is found again by its handle.
-template <class Widget>
 Routine MoregameManager::DownloadFor(ObjectHandle item, std::string link, std::string gameLink,
                                      PictureCache* cache) {
     // Awaited as a named routine: the arguments' temporaries must not live across the suspension.
     Routine download =
         TryStartTexture(std::move(link), std::move(gameLink), cache, [this, item](const Texture& texture) {
-            Widget* widget = Resolve<Widget>(engine(), item);
+            MoregameWidget* widget = Resolve(engine(), item);
             if (!widget) return;
             if (texture) {
                 widget->ApplyMoregameInfor(texture);
@@ -117,21 +116,9 @@ Routine MoregameManager::DownloadFor(ObjectHandle item, std::string link, std::s
     co_await download;
 }
 
-Routine MoregameManager::TryLoadGame(ObjectHandle item, MoregameInfor game) {
-    return DownloadFor<MoregameItemUi>(item, game.IconLink, game.GameLink, &MoregameLoaded);
-}
-
-Routine MoregameManager::TryLoadGame(ObjectHandle item, MoregameInfor game, std::string link) {
-    return DownloadFor<MoregameFull>(item, std::move(link), game.GameLink, &FullMoregameLoaded);
-}
-
-void MoregameManager::OnClick(MoregameItemUi& item) {
-    if (API::Ins) API::Ins->LogEvent("Click Moregame");
-    SystemOs::OpenUrl(APP_LINK + QueryValue(GetPackage(item.Infor.GameLink)));
-}
-
-void MoregameManager::OnClick(MoregameFull& item) {
-    if (API::Ins) API::Ins->LogEvent("Click Moregame Full");
+void MoregameManager::OnClick(MoregameWidget& item) {
+    if (API::Ins)
+        API::Ins->LogEvent(item.feed() == MoregameFeed::Icons ? "Click Moregame" : "Click Moregame Full");
     SystemOs::OpenUrl(APP_LINK + QueryValue(GetPackage(item.Infor.GameLink)));
 }
 
@@ -148,14 +135,11 @@ void MoregameManager::AddSnapshot() {
             nlohmann::json widgets = nlohmann::json::array();
             engine().ForEachObject([&widgets](GameObject& o) {
                 if (!o.activeInHierarchy()) return;
-                auto add = [&](const auto* w) {
-                    bool shown = w->IconView && w->IconView->enabled() && w->IconView->texture;
-                    widgets.push_back(
-                        {{"name", o.name},
-                         {"game", shown ? nlohmann::json(w->Infor.GameName) : nlohmann::json()}});
-                };
-                if (auto* icon = o.GetComponent<MoregameItemUi>()) add(icon);
-                if (auto* full = o.GetComponent<MoregameFull>()) add(full);
+                const auto* w = o.GetComponent<MoregameWidget>();
+                if (!w) return;
+                bool shown = w->IconView && w->IconView->enabled() && w->IconView->texture;
+                widgets.push_back({{"name", o.name},
+                                   {"game", shown ? nlohmann::json(w->Infor.GameName) : nlohmann::json()}});
             });
             s["promotion"] = {{"IsMoregameLoaded", IsMoregameLoaded},
                               {"IsFullMoregameLoaded", IsFullMoregameLoaded},
