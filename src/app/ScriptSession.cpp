@@ -2,22 +2,21 @@
 
 #include <charconv>
 #include <cmath>
-#include <limits>
+#include <nlohmann/json.hpp>
 #include <sstream>
 
-#include <nlohmann/json.hpp>
-
+#include "app/PauseControl.h"
+#include "app/ScriptFile.h"
 #include "platform/Engine.h"
 #include "platform/Preferences.h"
 #include "platform/ui/Button.h"
 
 namespace sky {
 namespace {
-std::vector<std::string> Words(const std::string& line) {
-    std::istringstream s(line);
-    std::vector<std::string> words;
-    for (std::string w; s >> w;) words.push_back(w);
-    return words;
+std::string Join(const std::vector<std::string>& words) {
+    std::string text;
+    for (const std::string& w : words) text += (text.empty() ? "" : " ") + w;
+    return text;
 }
 
 bool ParseLong(const std::string& text, long long& out) {
@@ -31,29 +30,31 @@ bool ParseFloat(const std::string& text, double& out) {
     s >> out;
     return s && s.eof() && std::isfinite(out);
 }
+
+// Commands that change the game, as opposed to those that run it, print or end it.
+bool Acts(const std::string& command) {
+    return command != "frames" && command != "seconds" && command != "frame" && command != "dump" &&
+           command != "quit";
+}
 }  // namespace
 
-ScriptSession::ScriptSession(Engine& engine, std::istream& in, std::ostream& out, std::ostream& err)
-    : engine_(engine), in_(in), out_(out), err_(err) {}
+ScriptSession::ScriptSession(Engine& engine, ScriptFile& in, std::ostream& out, std::ostream& err,
+                             Options options)
+    : engine_(engine),
+      in_(in),
+      out_(out),
+      err_(err),
+      options_(std::move(options)),
+      line_(options_.linesBefore) {}
 
-void ScriptSession::AddCommand(std::string name, Command command) { commands_[std::move(name)] = std::move(command); }
+void ScriptSession::AddCommand(std::string name, Command command) {
+    commands_[std::move(name)] = std::move(command);
+}
 
 ScriptSession::Status ScriptSession::BeforeFrame() {
     ReportDurable();
     while (status_ == Status::Running && framesLeft_ == 0) {
-        std::string line;
-        if (!std::getline(in_, line)) {
-            status_ = Status::Finished;
-            break;
-        }
-        ++line_;
-        std::vector<std::string> words = Words(line);
-        if (words.empty() || words[0][0] == '#') continue;
-        std::string problem = Execute(words);
-        if (!problem.empty()) {
-            err_ << "script:" << line_ << ": " << problem << std::endl;
-            status_ = Status::Failed;
-        }
+        if (!ReadCommand()) break;
     }
     if (status_ == Status::Running) {
         --framesLeft_;
@@ -64,64 +65,49 @@ ScriptSession::Status ScriptSession::BeforeFrame() {
     return status_;
 }
 
-// "durable KEY" once a `pref` write of the script is stored for good, so a test that kills the session
-// knows which writes must survive. The session waits for the store before the next frame, so the lines
-// come at the same place in the output on every run (a write that cannot be stored never gets one).
-void ScriptSession::ReportDurable() {
-    if (unstored_.empty()) return;
-    engine_.prefs().Flush();
-    const std::uint64_t durable = engine_.prefs().Durable();
-    while (!unstored_.empty() && unstored_.front().first <= durable) {
-        out_ << "durable " << unstored_.front().second << std::endl;
-        unstored_.pop_front();
+// Reads and runs one line; false once the source has ended.
+bool ScriptSession::ReadCommand() {
+    std::string line;
+    ScriptFile::Read read = in_.NextLine(line);
+    if (read == ScriptFile::Read::End) {
+        status_ = Status::Finished;
+        return false;
     }
+    ++line_;
+    std::string problem;
+    std::vector<std::string> words;
+    if (read == ScriptFile::Read::TooLong) {
+        problem = "the line is longer than " + std::to_string(ScriptFile::kMaxLine) + " bytes";
+    } else {
+        words = ScriptFile::Words(line);
+        if (words.empty() || words[0][0] == '#') return true;
+        frameSeconds_ = kFrameSeconds;
+        problem = Execute(words);
+    }
+    if (!problem.empty()) {
+        err_ << options_.label << ":" << line_ << ": " << problem << std::endl;
+        status_ = Status::Failed;
+    } else if (observer_ && Acts(words[0])) {
+        observer_(Join(words));
+    }
+    return true;
 }
 
 std::string ScriptSession::Execute(const std::vector<std::string>& w) {
     const std::string& cmd = w[0];
     auto count = [&](size_t n) { return w.size() == n + 1; };
-    if (cmd == "frames" || cmd == "seconds") {
-        if (!count(1)) return "'" + cmd + "' takes one number";
-        if (cmd == "frames") {
-            long long n = 0;
-            if (!ParseLong(w[1], n) || n < 0) return "'frames' needs a whole number of frames, not '" + w[1] + "'";
-            framesLeft_ = n;
-        } else {
-            double s = 0;
-            // Beyond this the frame count would not fit its counter.
-            const double most = static_cast<double>(std::numeric_limits<long long>::max()) / 120.0;
-            if (!ParseFloat(w[1], s) || s < 0 || s > most) return "'seconds' needs a number of seconds, not '" + w[1] + "'";
-            framesLeft_ = static_cast<long long>(std::ceil(s * 60.0 - 1e-9));
-        }
-        return "";
-    }
+    if (cmd == "frames" || cmd == "seconds" || (cmd == "frame" && options_.replay)) return Frames(w);
     if (cmd == "call") return count(1) ? Call(w[1]) : "'call' takes one operation name";
-    if (cmd == "pointer") {
-        if (w.size() < 2) return "'pointer' needs down, move or up";
-        if (w[1] == "up") {
-            if (!count(1)) return "'pointer up' takes no position";
-            engine_.input().Queue(Input::EventKind::Up);
-            return "";
-        }
-        if (w[1] != "down" && w[1] != "move") return "'pointer' needs down, move or up, not '" + w[1] + "'";
-        double x = 0, y = 0;
-        if (!count(3) || !ParseFloat(w[2], x) || !ParseFloat(w[3], y)) return "'pointer " + w[1] + "' needs X Y in pixels";
-        engine_.input().Queue(w[1] == "down" ? Input::EventKind::Down : Input::EventKind::Move,
-                              {static_cast<float>(x), static_cast<float>(y)});
-        return "";
-    }
-    if (cmd == "screen") {
-        long long width = 0, height = 0;
-        if (!count(2) || !ParseLong(w[1], width) || !ParseLong(w[2], height) || width < 1 || height < 1 ||
-            width > 16384 || height > 16384) {
-            return "'screen' needs a width and a height in pixels";
-        }
-        if (framesRun_) return "'screen' only works before the first frame";
-        engine_.screen().width = static_cast<int>(width);
-        engine_.screen().height = static_cast<int>(height);
-        return "";
-    }
+    if (cmd == "pointer") return Pointer(w);
+    if (cmd == "steer") return Steer(w);
+    if (cmd == "ui") return Ui(w);
+    if (cmd == "screen") return Screen(w);
     if (cmd == "pref") return Pref(w);
+    if (cmd == "pause") {
+        if (!count(0)) return "'pause' takes nothing";
+        if (!pause_ || !pause_->Press()) Warn("no pause control is shown now");
+        return "";
+    }
     if (cmd == "dump") {
         if (!count(0)) return "'dump' takes nothing";
         Dump();
@@ -137,18 +123,98 @@ std::string ScriptSession::Execute(const std::vector<std::string>& w) {
     return "unknown command '" + cmd + "'";
 }
 
+std::string ScriptSession::Frames(const std::vector<std::string>& w) {
+    const std::string& cmd = w[0];
+    if (w.size() != 2) return "'" + cmd + "' takes one number";
+    if (cmd == "frames") {
+        long long n = 0;
+        if (!ParseLong(w[1], n) || n < 0)
+            return "'frames' needs a whole number of frames, not '" + w[1] + "'";
+        if (n > kMaxFrames) return "'frames' takes at most " + std::to_string(kMaxFrames) + " frames";
+        framesLeft_ = n;
+        return "";
+    }
+    double s = 0;
+    if (!ParseFloat(w[1], s) || s < 0) return "'" + cmd + "' needs a number of seconds, not '" + w[1] + "'";
+    if (cmd == "frame") {
+        // One recorded frame; its exact length, as the window measured it.
+        frameSeconds_ = static_cast<float>(s);
+        framesLeft_ = 1;
+        return "";
+    }
+    double frames = std::ceil(s * 60.0 - 1e-9);
+    if (frames > static_cast<double>(kMaxFrames)) {
+        return "'seconds' takes at most " + std::to_string(kMaxFrames / 60) + " seconds";
+    }
+    framesLeft_ = static_cast<long long>(frames);
+    return "";
+}
+
+std::string ScriptSession::Pointer(const std::vector<std::string>& w) {
+    if (w.size() < 2) return "'pointer' needs down, move or up";
+    if (w[1] == "up") {
+        if (w.size() != 2) return "'pointer up' takes no position";
+        engine_.input().Queue(Input::EventKind::Up);
+        return "";
+    }
+    if (w[1] != "down" && w[1] != "move") return "'pointer' needs down, move or up, not '" + w[1] + "'";
+    double x = 0, y = 0;
+    if (w.size() != 4 || !ParseFloat(w[2], x) || !ParseFloat(w[3], y)) {
+        return "'pointer " + w[1] + "' needs X Y in pixels";
+    }
+    engine_.input().Queue(w[1] == "down" ? Input::EventKind::Down : Input::EventKind::Move,
+                          {static_cast<float>(x), static_cast<float>(y)});
+    return "";
+}
+
+// The direction keys or a stick give, each from -1 to 1; 0 0 lets go.
+std::string ScriptSession::Steer(const std::vector<std::string>& w) {
+    double x = 0, y = 0;
+    if (w.size() != 3 || !ParseFloat(w[1], x) || !ParseFloat(w[2], y) || std::hypot(x, y) > 1.0 + 1e-6) {
+        return "'steer' needs X Y from -1 to 1, at most 1 long together";
+    }
+    engine_.input().Queue(Input::EventKind::Steer, {static_cast<float>(x), static_cast<float>(y)});
+    return "";
+}
+
+std::string ScriptSession::Ui(const std::vector<std::string>& w) {
+    static const std::map<std::string, Vector2> kSteps = {
+        {"left", {-1, 0}}, {"right", {1, 0}}, {"up", {0, 1}}, {"down", {0, -1}}};
+    if (w.size() == 2 && w[1] == "press") {
+        engine_.input().Queue(Input::EventKind::Submit);
+        return "";
+    }
+    auto step = w.size() == 2 ? kSteps.find(w[1]) : kSteps.end();
+    if (step == kSteps.end()) return "'ui' needs up, down, left, right or press";
+    engine_.input().Queue(Input::EventKind::Navigate, step->second);
+    return "";
+}
+
+// `screen W H` before the first frame; a replay also gives the pixel density, at any frame.
+std::string ScriptSession::Screen(const std::vector<std::string>& w) {
+    long long width = 0, height = 0;
+    double density = engine_.screen().pixelDensity;
+    bool densityOk =
+        w.size() == 3 || (options_.replay && w.size() == 4 && ParseFloat(w[3], density) && density > 0);
+    if (!densityOk || !ParseLong(w[1], width) || !ParseLong(w[2], height) || width < 1 || height < 1 ||
+        width > 16384 || height > 16384) {
+        return "'screen' needs a width and a height in pixels";
+    }
+    if (framesRun_ && !options_.replay) return "'screen' only works before the first frame";
+    engine_.screen().width = static_cast<int>(width);
+    engine_.screen().height = static_cast<int>(height);
+    engine_.screen().pixelDensity = static_cast<float>(density);
+    return "";
+}
+
 std::string ScriptSession::Call(const std::string& operation) {
     // The control a player would press: the first shown, interactable button bound to the operation.
-    std::vector<Button*> bound;
-    engine_.ForEachObject([&](GameObject& o) {
-        for (const auto& c : o.components()) {
-            if (auto* b = dynamic_cast<Button*>(c.get()); b && b->operation == operation) bound.push_back(b);
-        }
-    });
+    std::vector<Button*> bound = Button::BoundTo(engine_, operation);
     if (bound.empty()) return "unknown operation '" + operation + "': no control is bound to it";
     for (Button* b : bound) {
-        if (b->Press()) break;
+        if (b->Press()) return "";
     }
+    Warn("no control bound to '" + operation + "' is shown and pressable now; nothing happened");
     return "";
 }
 
@@ -158,16 +224,16 @@ std::string ScriptSession::Pref(const std::vector<std::string>& w) {
     const std::string& type = w[2];
     if (type == "int") {
         long long v = 0;
-        if (w.size() != 4 || !ParseLong(w[3], v) || v < INT32_MIN || v > INT32_MAX) return "'pref " + key + " int' needs a 32-bit whole number";
+        if (w.size() != 4 || !ParseLong(w[3], v) || v < INT32_MIN || v > INT32_MAX) {
+            return "'pref " + key + " int' needs a 32-bit whole number";
+        }
         engine_.prefs().SetInt(key, static_cast<int>(v));
     } else if (type == "float") {
         double v = 0;
         if (w.size() != 4 || !ParseFloat(w[3], v)) return "'pref " + key + " float' needs a number";
         engine_.prefs().SetFloat(key, static_cast<float>(v));
     } else if (type == "string") {
-        std::string v = w[3];
-        for (size_t i = 4; i < w.size(); ++i) v += " " + w[i];
-        engine_.prefs().SetString(key, v);
+        engine_.prefs().SetString(key, Join(std::vector<std::string>(w.begin() + 3, w.end())));
     } else {
         return "'pref' type must be int, float or string, not '" + type + "'";
     }
@@ -175,19 +241,46 @@ std::string ScriptSession::Pref(const std::vector<std::string>& w) {
     return "";
 }
 
+// "durable KEY" once a `pref` write of the script is stored for good, so a test that kills the session
+// knows which writes must survive. The session waits for the store before the next frame, so the lines
+// come at the same place in the output on every run (a write that cannot be stored never gets one).
+void ScriptSession::ReportDurable() {
+    if (unstored_.empty()) return;
+    engine_.prefs().Flush();
+    const std::uint64_t durable = engine_.prefs().Durable();
+    while (!unstored_.empty() && unstored_.front().first <= durable) {
+        out_ << "durable " << unstored_.front().second << std::endl;
+        unstored_.pop_front();
+    }
+}
+
+void ScriptSession::Warn(const std::string& what) {
+    err_ << options_.label << ":" << line_ << ": warning: " << what << std::endl;
+}
+
 void ScriptSession::Dump() {
-    nlohmann::json snap = engine_.Snapshot();
+    out_ << SnapshotLine(engine_) << std::endl;
+}
+
+std::string ScriptSession::SnapshotLine(Engine& engine) {
+    nlohmann::json snap = engine.Snapshot();
     nlohmann::json prefs = nlohmann::json::object();
-    for (const auto& e : engine_.prefs().All()) {
+    for (const auto& e : engine.prefs().All()) {
         switch (e.type) {
-            case Preferences::Type::Int: prefs[e.key] = e.intValue; break;
-            case Preferences::Type::Float: prefs[e.key] = e.floatValue; break;
-            case Preferences::Type::String: prefs[e.key] = e.stringValue; break;
+            case Preferences::Type::Int:
+                prefs[e.key] = e.intValue;
+                break;
+            case Preferences::Type::Float:
+                prefs[e.key] = e.floatValue;
+                break;
+            case Preferences::Type::String:
+                prefs[e.key] = e.stringValue;
+                break;
         }
     }
     snap["prefs"] = prefs;
-    // Stored texts may hold any bytes; the snapshot line stays valid JSON.
-    out_ << snap.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) << std::endl;
+    // Stored strings and promotion names come from outside and may be any bytes.
+    return snap.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 
 }  // namespace sky

@@ -4,32 +4,32 @@
 #include <SDL_image.h>
 
 #include <filesystem>
-#include <fstream>
 #include <iostream>
-#include <memory>
 #include <nlohmann/json.hpp>
 #include <thread>
 #include <vector>
 
+#include "app/PauseControl.h"
+#include "app/ReplayRecorder.h"
 #include "app/ScriptSession.h"
 #include "platform/Engine.h"
 #include "platform/PlatformError.h"
 #include "platform/Resources.h"
-#include "platform/SceneManager.h"
 #include "platform/sdl/SdlAudio.h"
 #include "platform/sdl/SdlRenderer.h"
-#include "platform/sdl/SdlWindow.h"
 #include "platform/sdl/SoundSynth.h"
-#include "platform/ui/Button.h"
-#include "services/ServiceSession.h"
 
 namespace sky {
 namespace {
 namespace fs = std::filesystem;
-constexpr float kScriptFrame = 1.0f / 60.0f;  // scripted sessions run the same frames as headless ones
+using Clock = FramePacer::Clock;
+
+const nlohmann::json& Settings(Engine& engine) {
+    return engine.resources().Json("settings/window.json");
+}
 
 SdlWindow::Options WindowOptions(Engine& engine, const CommandLine& c) {
-    const nlohmann::json& s = engine.resources().Json("settings/window.json");
+    const nlohmann::json& s = Settings(engine);
     SdlWindow::Options o;
     o.width = c.windowWidth;
     o.height = c.windowHeight;
@@ -38,139 +38,169 @@ SdlWindow::Options WindowOptions(Engine& engine, const CommandLine& c) {
         o.aspectW = std::max(1, s["aspect"][0].get<int>());
         o.aspectH = std::max(1, s["aspect"][1].get<int>());
     }
+    o.stickDeadZone =
+        engine.resources().Json("settings/controls.json").value("stickDeadZone", o.stickDeadZone);
     return o;
 }
 
 RendererLooks Looks(Engine& engine) {
-    const nlohmann::json looks =
-        engine.resources().Json("settings/window.json").value("looks", nlohmann::json::object());
+    const nlohmann::json looks = Settings(engine).value("looks", nlohmann::json::object());
     RendererLooks l;
     l.particle = looks.value("particle", "");
     l.sliderTrack = looks.value("sliderTrack", "");
     l.sliderFill = looks.value("sliderFill", "");
     l.sliderKnob = looks.value("sliderKnob", "");
+    if (const auto& c = looks.value("selection", nlohmann::json::array()); c.is_array() && c.size() == 4) {
+        l.selection = {c[0].get<float>(), c[1].get<float>(), c[2].get<float>(), c[3].get<float>()};
+    }
     return l;
 }
 
-void UpdateScreen(Engine& engine, const SdlWindow& window, SdlRenderer& renderer) {
-    SDL_Rect area = window.gameArea();
-    engine.screen().width = area.w;
-    engine.screen().height = area.h;
-    engine.screen().pixelDensity = window.pixelDensity();
-    renderer.SetScreen(engine.screen());
-}
-
-// Sleeps what is left of the frame when the display does not pace us (no vsync, or a driver that
-// ignores it), so the game never spins faster than the display.
-void CapFrameRate(Uint64 frameStart, int refreshRate) {
-    double target = 1.0 / refreshRate;
-    double spent = static_cast<double>(SDL_GetPerformanceCounter() - frameStart) /
-                   static_cast<double>(SDL_GetPerformanceFrequency());
-    if (spent + 0.001 < target) SDL_Delay(static_cast<Uint32>((target - spent) * 1000.0));
+double Milliseconds(Clock::duration d) {
+    return std::chrono::duration<double, std::milli>(d).count();
 }
 }  // namespace
 
-int WindowLoop::Run() {
-    const nlohmann::json& settings = engine_.resources().Json("settings/window.json");
-    pauseOperation_ = settings.value("pauseOperation", "");
-    std::ifstream file;
-    std::unique_ptr<ScriptSession> script;
-    if (!command_.script.empty()) {
-        std::istream* in = &std::cin;
-        if (command_.script != "-") {
-            file.open(command_.script);
-            if (!file) {
-                std::cerr << "skyraid: cannot read the script " << command_.script << "\n";
-                return 2;
-            }
-            in = &file;
-        }
-        script = std::make_unique<ScriptSession>(engine_, *in, std::cout, std::cerr);
-        ServiceSession::AddCommands(*script);
-    }
-    std::unique_ptr<SdlWindow> window;
-    std::unique_ptr<SdlRenderer> renderer;
+// Every sprite is rasterized on a worker while the loading screen shows, so play never waits on one.
+struct WindowLoop::Preparation {
+    std::jthread worker;
+};
+
+WindowLoop::WindowLoop(Engine& engine, const CommandLine& command, Drivers drivers)
+    : engine_(engine), command_(command), drivers_(drivers) {}
+
+WindowLoop::~WindowLoop() {
+    prepare_.reset();  // the worker draws into the renderer: it ends first
+    // The engine outlives the back ends.
+    engine_.SetRenderer(nullptr);
+    engine_.SetAudio(nullptr);
+}
+
+std::unique_ptr<WindowLoop> WindowLoop::Open(Engine& engine, const CommandLine& command, Drivers drivers) {
+    std::unique_ptr<WindowLoop> loop(new WindowLoop(engine, command, drivers));
+    if (!loop->OpenBackEnds()) return nullptr;
+    return loop;
+}
+
+bool WindowLoop::OpenBackEnds() {
     try {
-        window = std::make_unique<SdlWindow>(WindowOptions(engine_, command_));
+        window_ = std::make_unique<SdlWindow>(WindowOptions(engine_, command_));
     } catch (const PlatformError& e) {
         std::cerr << "skyraid: no display: " << e.what()
                   << "; run with --headless to play without a window\n";
-        return 1;
+        return false;
     }
     try {
-        renderer = std::make_unique<SdlRenderer>(window->renderer(), engine_.resources().root() / "sprites");
-        renderer->SetLooks(Looks(engine_));
+        renderer_ =
+            std::make_unique<SdlRenderer>(window_->renderer(), engine_.resources().root() / "sprites");
+        renderer_->SetLooks(Looks(engine_));
     } catch (const PlatformError& e) {
         std::cerr << "skyraid: " << e.what() << "\n";
-        return 1;
+        return false;
+    }
+    if (!command_.frameTimes.empty()) {
+        if (std::string problem = frameTimes_.Open(command_.frameTimes); !problem.empty()) {
+            std::cerr << "skyraid: " << problem << "\n";
+            return false;
+        }
     }
     SoundSynth synth(engine_.resources().Json("sounds/synth.json"), "sounds/synth.json");
-    std::unique_ptr<SdlAudio> audio = SdlAudio::Open(synth);
-    // The engine outlives the back ends: unhook them however this function ends.
-    struct Unhook {
-        Engine& engine;
-        ~Unhook() {
-            engine.SetRenderer(nullptr);
-            engine.SetAudio(nullptr);
-        }
-    } unhook{engine_};
-    engine_.SetRenderer(renderer.get());
-    if (audio) engine_.SetAudio(audio.get());
-    UpdateScreen(engine_, *window, *renderer);
+    audio_ = SdlAudio::Open(synth);
+    engine_.SetRenderer(renderer_.get());
+    if (audio_) engine_.SetAudio(audio_.get());
+    pacer_ = std::make_unique<FramePacer>(std::chrono::duration_cast<Clock::duration>(
+        std::chrono::duration<double>(1.0 / window_->refreshRate())));
+    UpdateScreen();
+    return true;
+}
 
-    // Every sprite is rasterized on a worker while the loading screen shows, so play never waits on one.
+void WindowLoop::Begin() {
     std::vector<std::string> sprites;
     for (const std::string& file : engine_.resources().List("sprites", ".svg")) {
         sprites.push_back(fs::path(file).stem().string());
     }
-    std::jthread prepare([&renderer, sprites] { renderer->PrepareSprites(sprites); });
-    engine_.scenes().Activate(command_.scene.empty() ? 0 : engine_.scenes().BuildIndexOf(command_.scene));
-    if (std::string music = settings.value("music", ""); !music.empty()) engine_.audio().PlayMusic(music);
-
-    Uint64 last = SDL_GetPerformanceCounter();
-    int refresh = window->refreshRate();
-    for (;;) {
-        Uint64 frameStart = SDL_GetPerformanceCounter();
-        SdlWindow::Events events = window->Poll(script ? nullptr : &engine_.input());
-        if (events.quit) break;
-        if (!script && (events.back || events.focusLost)) PressPause();
-        if (script && script->BeforeFrame() != ScriptSession::Status::Running) break;
-        UpdateScreen(engine_, *window, *renderer);
-        window->BeginFrame();
-        float dt = static_cast<float>(frameStart - last) / static_cast<float>(SDL_GetPerformanceFrequency());
-        last = frameStart;
-        engine_.Frame(script ? kScriptFrame : dt);
-        window->Present();
-        CapFrameRate(frameStart, refresh);
-    }
-
-    int status = script ? script->exitStatus() : 0;
-    if (!command_.screenshot.empty()) {
-        // The back buffer is undefined after a present: draw the last state once more, then read it.
-        window->BeginFrame();
-        renderer->Draw(engine_);
-        if (std::string problem = window->SavePng(command_.screenshot); !problem.empty()) {
-            std::cerr << "skyraid: cannot save the screenshot " << command_.screenshot << ": " << problem
-                      << "\n";
-            if (status == 0) status = 1;
-        }
-    }
-    return status;
+    prepare_ = std::make_unique<Preparation>();
+    prepare_->worker =
+        std::jthread([renderer = renderer_.get(), sprites] { renderer->PrepareSprites(sprites); });
+    if (std::string music = Settings(engine_).value("music", ""); !music.empty())
+        engine_.audio().PlayMusic(music);
+    lastFrame_ = lastPresent_ = Clock::now();
 }
 
-void WindowLoop::PressPause() {
-    if (pauseOperation_.empty()) return;
-    // As a player would: the shown, interactable control bound to the pause operation, if there is one.
-    std::vector<Button*> bound;
-    engine_.ForEachObject([&](GameObject& o) {
-        for (const auto& c : o.components()) {
-            if (auto* b = dynamic_cast<Button*>(c.get()); b && b->operation == pauseOperation_)
-                bound.push_back(b);
-        }
-    });
-    for (Button* b : bound) {
-        if (b->Press()) return;
+bool WindowLoop::Step() {
+    SdlWindow::Events events = window_->Poll();
+    if (events.quit || !TakeInput(events)) return false;
+    UpdateScreen();
+    window_->BeginFrame();
+    float dt = FrameSeconds();
+    Clock::time_point workStart = Clock::now();
+    engine_.Frame(dt);
+    double workMs = Milliseconds(Clock::now() - workStart);
+    if (drivers_.recorder) drivers_.recorder->EndFrame(dt);
+    Present(workMs);
+    return true;
+}
+
+// The player's input, unless a script or replay drives; false once that has ended.
+bool WindowLoop::TakeInput(SdlWindow::Events& events) {
+    if (ScriptSession* script = drivers_.script)
+        return script->BeforeFrame() == ScriptSession::Status::Running;
+    for (const Input::Event& e : events.input) {
+        engine_.input().Queue(e.kind, e.position);
+        if (drivers_.recorder) drivers_.recorder->Note(e);
     }
+    bool pause = events.back || events.pause || events.focusLost;
+    if (pause && drivers_.pause && drivers_.pause->Press() && drivers_.recorder) {
+        drivers_.recorder->Note("pause");
+    }
+    return true;
+}
+
+// A replay brings the screen it was recorded on; otherwise the screen is the window's game area.
+void WindowLoop::UpdateScreen() {
+    if (command_.replay.empty()) {
+        SDL_Rect area = window_->gameArea();
+        engine_.screen().width = area.w;
+        engine_.screen().height = area.h;
+        engine_.screen().pixelDensity = window_->pixelDensity();
+        if (drivers_.recorder) drivers_.recorder->NoteScreen(engine_.screen());
+    }
+    renderer_->SetScreen(engine_.screen());
+}
+
+float WindowLoop::FrameSeconds() {
+    Clock::time_point now = Clock::now();
+    float measured = std::chrono::duration<float>(now - lastFrame_).count();
+    lastFrame_ = now;
+    return drivers_.script ? drivers_.script->frameSeconds() : measured;
+}
+
+// Waits for the frame's slot before presenting, so what the player sees keeps the schedule even when
+// presenting itself takes a varying time.
+void WindowLoop::Present(double workMs) {
+    if (pacing_) Pace();
+    window_->Present();
+    Clock::time_point now = Clock::now();
+    double gapMs = Milliseconds(now - lastPresent_);
+    lastPresent_ = now;
+    if (frameTimes_.open()) frameTimes_.Add(frame_, workMs, gapMs);
+    ++frame_;
+    // Vsync paces by itself; a driver that claims it and returns at once is caught after a few frames.
+    shortGaps_ = gapMs < 0.75 * Milliseconds(pacer_->period()) ? shortGaps_ + 1 : 0;
+}
+
+void WindowLoop::Pace() {
+    constexpr int kShortGapsBeforePacing = 10;
+    if (window_->vsync() && shortGaps_ < kShortGapsBeforePacing) return;
+    shortGaps_ = kShortGapsBeforePacing;
+    pacer_->Wait();
+}
+
+std::string WindowLoop::SaveScreenshot(const std::string& path) {
+    // The back buffer is undefined after a present: draw the last state once more, then read it.
+    window_->BeginFrame();
+    renderer_->Draw(engine_);
+    return window_->SavePng(path);
 }
 
 std::string WindowLoop::SaveOffscreen(Engine& engine, const std::string& path) {

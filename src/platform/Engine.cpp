@@ -36,7 +36,7 @@ Engine::Engine(Options options)
       ui_(std::make_unique<UIEventSystem>(*this)),
       silentAudio_(std::make_unique<Audio>()) {
     // Headless frames are not real time: background loads advance in step with them.
-    scenes_->SetLockstep(options_.headless);
+    scenes_->SetLockstep(options_.lockstep);
 }
 
 Engine::~Engine() {

@@ -60,6 +60,9 @@ public:
         std::filesystem::path assetsDir;
         std::filesystem::path dataDir;
         bool headless = true;
+        /// Background loads and local reads end after a fixed number of frames, whatever the machine's
+        /// speed (headless runs, recorded and replayed sessions).
+        bool lockstep = true;
         /// False: the preference store commits in the frame's last step instead of on a worker thread.
         bool prefsWriterThread = kPreferenceWriterThread;
     };
@@ -93,6 +96,7 @@ public:
     UIEventSystem& ui() { return *ui_; }
     const Options& options() const { return options_; }
     bool headless() const { return options_.headless; }
+    bool lockstep() const { return options_.lockstep; }
 
     // --- objects ----------------------------------------------------------------------------------
     /// A new empty object under `parent` (null: a root of the current scene), active.

@@ -6,6 +6,11 @@
 
 #include <cerrno>
 #include <cstring>
+#include <ctime>
+#include <iomanip>
+#include <locale>
+#include <sstream>
+#include <stdexcept>
 #include <vector>
 #if SKY_THREADS
 #include <atomic>
@@ -26,6 +31,7 @@ struct OsState {
     std::string opener = "xdg-open";
     std::string packageName;
     Platform platform = Platform::Desktop;
+    std::string today;  // fixed by a replay
 };
 
 OsState& State() {
@@ -168,6 +174,25 @@ std::string_view SystemOs::PlatformName(Platform platform) {
             break;
     }
     return "desktop";
+}
+
+std::string SystemOs::Today() {
+    if (!State().today.empty()) return State().today;
+    std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    std::ostringstream text;
+    try {
+        text.imbue(std::locale(""));  // the user's own date format
+    } catch (const std::runtime_error&) {
+        text.imbue(std::locale::classic());
+    }
+    text << std::put_time(&local, "%x");
+    return text.str();
+}
+
+void SystemOs::SetToday(std::string date) {
+    State().today = std::move(date);
 }
 
 }  // namespace sky

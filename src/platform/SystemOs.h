@@ -46,6 +46,12 @@ class SystemOs {
     static bool IsIos() { return GetPlatform() == Platform::Ios; }
     static bool IsDesktop() { return GetPlatform() == Platform::Desktop; }
 
+    /// Today's date as the user's locale writes it (the short date, e.g. for daily resets), or the day
+    /// a replay recorded.
+    static std::string Today();
+    /// Makes Today() answer `date` from now on; empty: the real day again.
+    static void SetToday(std::string date);
+
     /// "android", "ios" or "desktop" (exactly, lower case) to a Platform; nothing for other texts.
     static std::optional<Platform> ParsePlatform(std::string_view name);
     static std::string_view PlatformName(Platform platform);

@@ -1,6 +1,8 @@
 #include "platform/WebRequest.h"
 
+#include <chrono>
 #include <mutex>
+#include <thread>
 
 #include "platform/UrlPolicy.h"
 #include "platform/WebTransfer.h"
@@ -107,6 +109,14 @@ std::shared_ptr<const RgbImage> WebRequest::SharedImage() const {
 long WebRequest::HttpStatus() const {
     return IsDone() ? transfer_->status() : 0;
 }
+void WebRequest::SettleIfLocal() const {
+    if (UrlPolicy::Scheme(Url()) != "asset") return;
+    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    while (!IsDone() && std::chrono::steady_clock::now() < until) {
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+}
+
 const std::string& WebRequest::Url() const {
     return transfer_->url();
 }

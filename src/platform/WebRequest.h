@@ -83,6 +83,9 @@ class WebRequest {
     long HttpStatus() const;
     const std::string& Url() const;
     Kind GetKind() const;
+    /// An "asset:" read is waited for (up to 2 s), so lockstep sessions see it end in the frame that
+    /// asked; network requests are left to finish on their own.
+    void SettleIfLocal() const;
 
   private:
     explicit WebRequest(std::shared_ptr<WebTransfer> transfer);

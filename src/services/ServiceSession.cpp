@@ -14,6 +14,7 @@
 namespace sky {
 namespace {
 constexpr const char* kAppFile = "settings/app.json";
+std::optional<bool> gHouseAds;
 
 std::string AdCommand(const std::vector<std::string>& args) {
     const char* usage = "'ad' needs close, click, reward or fail [banner|interstitial|video]";
@@ -35,7 +36,8 @@ std::string AdCommand(const std::vector<std::string>& args) {
 }
 }  // namespace
 
-void ServiceSession::Prepare(Engine& engine, Platform platform) {
+void ServiceSession::Prepare(Engine& engine, Platform platform, std::optional<bool> houseAds) {
+    gHouseAds = houseAds;
     SystemOs::SetHeadless(engine.headless());
     SystemOs::SetPlatform(platform);
     WebRequest::SetAssetRoot(engine.resources().root());
@@ -48,6 +50,10 @@ void ServiceSession::Prepare(Engine& engine, Platform platform) {
                            "must be a package id like com.maker.game");
     }
     SystemOs::SetPackageName(package);
+}
+
+bool ServiceSession::HouseAds(const Engine& engine) {
+    return gHouseAds.value_or(!engine.headless());
 }
 
 void ServiceSession::AddCommands(ScriptSession& session) {

@@ -5,6 +5,8 @@
 //   ad close | ad click | ad reward | ad fail [banner|interstitial|video]
 // (close, click through or finish the open ad; fail the loads in progress, or the next load).
 
+#include <optional>
+
 #include "platform/SystemOs.h"
 
 namespace sky {
@@ -14,8 +16,12 @@ class ScriptSession;
 
 class ServiceSession {
   public:
-    /// Once, after the engine is made. Throws ContentError when app.json is bad.
-    static void Prepare(Engine& engine, Platform platform);
+    /// Once, after the engine is made. `houseAds`: the drawn house ads instead of the scripted SDK
+    /// (default: in a window only; a replay uses the SDK it was recorded with). Throws ContentError
+    /// when app.json is bad.
+    static void Prepare(Engine& engine, Platform platform, std::optional<bool> houseAds = std::nullopt);
+    /// Whether the ads service draws house ads in this session.
+    static bool HouseAds(const Engine& engine);
     static void AddCommands(ScriptSession& session);
 };
 

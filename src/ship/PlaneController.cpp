@@ -71,7 +71,9 @@ void PlaneController::Update() {
     AdvanceCountDowns();
     if (Manager::Instance && Manager::Instance->isEndGame) return;
     int move = Read(engine().prefs(), PrefKeys::Move);
-    if (move == 1) {
+    if (engine().input().steeringDrives()) {
+        MoveOnSteering();
+    } else if (move == 1) {
         MoveOnModeTouch();
     } else if (move == 0) {
         MoveOnModeDirect();
@@ -95,6 +97,15 @@ void PlaneController::MoveOnModeDirect() {
     Vector3 p = transform().position();
     float t = engine().time().deltaTime * static_cast<float>(speedMove);
     transform().SetPosition({math::Lerp(p.x, target.x, t), math::Lerp(p.y, target.y, t), 0});
+}
+
+// Keys and gamepads steer at a set speed, within the bounds a dragged finger has.
+void PlaneController::MoveOnSteering() {
+    if (!canController) return;
+    Vector2 step = engine().input().steering() * engine().time().deltaTime;
+    Vector3 p = transform().position();
+    transform().SetPosition({Limit(p.x + step.x, kTouchSide - width / 2, width / 2 - kTouchSide),
+                             Limit(p.y + step.y, kTouchBottom - height / 2, height / 2 - kTouchTop), p.z});
 }
 
 void PlaneController::MoveOnModeTouch() {

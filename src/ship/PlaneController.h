@@ -141,6 +141,7 @@ private:
 
     void MoveOnModeDirect();
     void MoveOnModeTouch();
+    void MoveOnSteering();
     void WriteSnapshot(nlohmann::json& snapshot) const;
 };
 

@@ -9,6 +9,7 @@
 #include <sstream>
 #include <string>
 
+#include "app/ScriptFile.h"
 #include "app/ScriptSession.h"
 #include "fuzz/FuzzDir.h"
 #include "platform/Engine.h"
@@ -30,10 +31,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (const auto& e : std::filesystem::directory_iterator(DataDir()))
         std::filesystem::remove_all(e.path());
     std::istringstream in(std::string(reinterpret_cast<const char*>(data), size));
+    sky::ScriptFile file;
+    file.Use(in);
     std::ostringstream out, err;
     sky::Engine engine(sky::Engine::Options{.assetsDir = SKY_SOURCE_ASSETS, .dataDir = DataDir()});
     sky::GameComponents::RegisterAll(engine.registry());
-    sky::ScriptSession session(engine, in, out, err);
+    sky::ScriptSession session(engine, file, out, err);
     sky::ServiceSession::AddCommands(session);
     for (int frame = 0; frame < kMaxFrames && session.BeforeFrame() == sky::ScriptSession::Status::Running;
          ++frame)

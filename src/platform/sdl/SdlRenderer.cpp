@@ -38,6 +38,7 @@ SdlRenderer::~SdlRenderer() {
 void SdlRenderer::SetLooks(const RendererLooks& looks) {
     looks_ = looks;
     ui_.SetSliderLooks(looks.sliderTrack, looks.sliderFill, looks.sliderKnob);
+    ui_.SetSelectionColor(looks.selection);
 }
 
 void SdlRenderer::SetScreen(const Screen& screen) {

@@ -35,6 +35,7 @@ struct Screen;
 struct RendererLooks {
     std::string particle;                             ///< a particle system without a sprite
     std::string sliderTrack, sliderFill, sliderKnob;  ///< every Slider; empty: plain rectangles
+    Color selection{1, 1, 1, 1};  ///< the frame around the control keys or a gamepad selected
 };
 
 class SdlRenderer : public Renderer {

@@ -31,6 +31,8 @@ SdlWindow::SdlWindow(const Options& options) : options_(options) {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         throw PlatformError(std::string("cannot open a window: ") + SDL_GetError());
     }
+    // Gamepads are optional: without the subsystem the keys and the pointer still play.
+    SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);
     // Without a window system SDL falls back to drivers that show nothing; only take them when asked.
     std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
     const char* asked = SDL_getenv("SDL_VIDEODRIVER");
@@ -69,6 +71,7 @@ SdlWindow::SdlWindow(const Options& options) : options_(options) {
 }
 
 SdlWindow::~SdlWindow() {
+    for (SDL_GameController* pad : gamepads_) SDL_GameControllerClose(pad);
     SDL_DestroyRenderer(renderer_);
     SDL_DestroyWindow(window_);
     // The video subsystem stays up (see the constructor); another window may follow in this process.
@@ -124,7 +127,7 @@ Vector2 SdlWindow::ToScreen(float windowX, float windowY) const {
     return {px, static_cast<float>(area.h) - py};
 }
 
-SdlWindow::Events SdlWindow::Poll(Input* input) {
+SdlWindow::Events SdlWindow::Poll() {
     Events events;
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
@@ -142,19 +145,153 @@ SdlWindow::Events SdlWindow::Poll(Input* input) {
                 }
                 break;
             case SDL_KEYDOWN:
-                if (e.key.repeat) break;
-                if (e.key.keysym.sym == SDLK_F11) ToggleFullscreen();
-                if (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK) events.back = true;
+            case SDL_KEYUP:
+                HandleKey(e.key, events);
+                break;
+            case SDL_CONTROLLERDEVICEADDED:
+            case SDL_CONTROLLERDEVICEREMOVED:
+            case SDL_CONTROLLERBUTTONDOWN:
+            case SDL_CONTROLLERBUTTONUP:
+            case SDL_CONTROLLERAXISMOTION:
+                HandleGamepad(e, events);
                 break;
             default:
-                if (input) HandlePointer(e, *input);
+                HandlePointer(e, events.input);
                 break;
         }
     }
     return events;
 }
 
-void SdlWindow::HandlePointer(const SDL_Event& e, Input& input) {
+namespace {
+// Arrows and WASD by their place on the keyboard, whatever the layout.
+int KeyDirection(SDL_Scancode key) {
+    switch (key) {
+        case SDL_SCANCODE_LEFT: case SDL_SCANCODE_A: return 1;
+        case SDL_SCANCODE_RIGHT: case SDL_SCANCODE_D: return 2;
+        case SDL_SCANCODE_UP: case SDL_SCANCODE_W: return 4;
+        case SDL_SCANCODE_DOWN: case SDL_SCANCODE_S: return 8;
+        default: return 0;
+    }
+}
+
+int PadDirection(Uint8 button) {
+    switch (button) {
+        case SDL_CONTROLLER_BUTTON_DPAD_LEFT: return 1;
+        case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: return 2;
+        case SDL_CONTROLLER_BUTTON_DPAD_UP: return 4;
+        case SDL_CONTROLLER_BUTTON_DPAD_DOWN: return 8;
+        default: return 0;
+    }
+}
+
+Vector2 VectorOf(int directions) {
+    return {static_cast<float>(((directions & 2) ? 1 : 0) - ((directions & 1) ? 1 : 0)),
+            static_cast<float>(((directions & 4) ? 1 : 0) - ((directions & 8) ? 1 : 0))};
+}
+
+float Length(Vector2 v) {
+    return std::sqrt(v.x * v.x + v.y * v.y);
+}
+}  // namespace
+
+void SdlWindow::HandleKey(const SDL_KeyboardEvent& key, Events& events) {
+    bool down = key.type == SDL_KEYDOWN;
+    if (int direction = KeyDirection(key.keysym.scancode)) {
+        // A held key walks on through a menu at the system's repeat rate; steering only hears the change.
+        if (key.repeat) {
+            if (down) events.input.push_back({Input::EventKind::Navigate, VectorOf(direction)});
+            return;
+        }
+        return HoldDirection(direction, down, events);
+    }
+    if (!down || key.repeat) return;
+    switch (key.keysym.sym) {
+        case SDLK_F11: ToggleFullscreen(); break;
+        case SDLK_ESCAPE:
+        case SDLK_AC_BACK: events.back = true; break;
+        case SDLK_SPACE:
+        case SDLK_RETURN:
+        case SDLK_KP_ENTER: events.input.push_back({Input::EventKind::Submit, {}}); break;
+        default: break;
+    }
+}
+
+void SdlWindow::HandleGamepad(const SDL_Event& e, Events& events) {
+    switch (e.type) {
+        case SDL_CONTROLLERDEVICEADDED:
+            if (SDL_GameController* pad = SDL_GameControllerOpen(e.cdevice.which)) gamepads_.push_back(pad);
+            return;
+        case SDL_CONTROLLERDEVICEREMOVED:
+            std::erase_if(gamepads_, [&](SDL_GameController* pad) {
+                if (SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(pad)) != e.cdevice.which) return false;
+                SDL_GameControllerClose(pad);
+                return true;
+            });
+            // A phone game pauses when its controller goes; nothing is left steering.
+            events.pause = true;
+            keysHeld_ = 0;
+            stick_ = {};
+            stickAt_ = 0;
+            return Steer(events);
+        case SDL_CONTROLLERBUTTONDOWN:
+        case SDL_CONTROLLERBUTTONUP: {
+            bool down = e.type == SDL_CONTROLLERBUTTONDOWN;
+            if (int direction = PadDirection(e.cbutton.button)) return HoldDirection(direction, down, events);
+            if (!down) return;
+            if (e.cbutton.button == SDL_CONTROLLER_BUTTON_A) events.input.push_back({Input::EventKind::Submit, {}});
+            if (e.cbutton.button == SDL_CONTROLLER_BUTTON_B) events.back = true;
+            if (e.cbutton.button == SDL_CONTROLLER_BUTTON_START) events.pause = true;
+            return;
+        }
+        case SDL_CONTROLLERAXISMOTION:
+            if (e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTX || e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTY) {
+                SDL_GameController* pad = SDL_GameControllerFromInstanceID(e.caxis.which);
+                if (!pad) return;
+                auto axis = [&](SDL_GameControllerAxis a) {
+                    return std::clamp(SDL_GameControllerGetAxis(pad, a) / 32767.0f, -1.0f, 1.0f);
+                };
+                // SDL's y grows downwards; the engine's upwards.
+                stick_ = {axis(SDL_CONTROLLER_AXIS_LEFTX), -axis(SDL_CONTROLLER_AXIS_LEFTY)};
+                MoveStick(events);
+            }
+            return;
+        default:
+            return;
+    }
+}
+
+void SdlWindow::HoldDirection(int direction, bool down, Events& events) {
+    keysHeld_ = down ? keysHeld_ | direction : keysHeld_ & ~direction;
+    if (down) events.input.push_back({Input::EventKind::Navigate, VectorOf(direction)});
+    Steer(events);
+}
+
+// The stick steers past its dead zone (rescaled so steering starts from zero there) and walks the
+// menus once per push past half way.
+void SdlWindow::MoveStick(Events& events) {
+    float length = Length(stick_);
+    float dead = options_.stickDeadZone;
+    stick_ = length <= dead ? Vector2{} : stick_ * ((length - dead) / (1 - dead) / length);
+    constexpr float kMenuPush = 0.5f;
+    int at = 0;
+    if (std::abs(stick_.x) >= kMenuPush || std::abs(stick_.y) >= kMenuPush) {
+        at = std::abs(stick_.x) > std::abs(stick_.y) ? (stick_.x > 0 ? kRight : kLeft) : (stick_.y > 0 ? kUp : kDown);
+    }
+    if (at != stickAt_ && at != 0) events.input.push_back({Input::EventKind::Navigate, VectorOf(at)});
+    stickAt_ = at;
+    Steer(events);
+}
+
+void SdlWindow::Steer(Events& events) {
+    Vector2 v = VectorOf(keysHeld_) + stick_;
+    if (float length = Length(v); length > 1) v = v / length;
+    if (v.x == steering_.x && v.y == steering_.y) return;
+    steering_ = v;
+    events.input.push_back({Input::EventKind::Steer, v});
+}
+
+void SdlWindow::HandlePointer(const SDL_Event& e, std::vector<Input::Event>& input) {
     SDL_Rect area = gameArea();
     auto inside = [&](Vector2 p) { return p.x >= 0 && p.y >= 0 && p.x <= area.w && p.y <= area.h; };
     auto clamp = [&](Vector2 p) {
@@ -172,17 +309,17 @@ void SdlWindow::HandlePointer(const SDL_Event& e, Input& input) {
                 Vector2 p = ToScreen(static_cast<float>(e.button.x), static_cast<float>(e.button.y));
                 if (!inside(p)) return;  // a press on the bars is no press in the game
                 mouseHeld_ = true;
-                input.Queue(Input::EventKind::Down, p);
+                input.push_back({Input::EventKind::Down, p});
             } else if (mouseHeld_) {
                 mouseHeld_ = false;
-                input.Queue(Input::EventKind::Up,
-                            clamp(ToScreen(static_cast<float>(e.button.x), static_cast<float>(e.button.y))));
+                input.push_back({Input::EventKind::Up, clamp(ToScreen(static_cast<float>(e.button.x),
+                                                                      static_cast<float>(e.button.y)))});
             }
             return;
         case SDL_MOUSEMOTION:
             if (e.motion.which == SDL_TOUCH_MOUSEID || fingerDown_) return;
-            input.Queue(Input::EventKind::Move,
-                        clamp(ToScreen(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y))));
+            input.push_back({Input::EventKind::Move, clamp(ToScreen(static_cast<float>(e.motion.x),
+                                                                    static_cast<float>(e.motion.y)))});
             return;
         case SDL_FINGERDOWN:
         case SDL_FINGERMOTION:
@@ -193,11 +330,11 @@ void SdlWindow::HandlePointer(const SDL_Event& e, Input& input) {
                 if (fingerDown_ || mouseHeld_ || !inside(p)) return;
                 fingerDown_ = true;
                 finger_ = e.tfinger.fingerId;
-                input.Queue(Input::EventKind::Down, p);
+                input.push_back({Input::EventKind::Down, p});
             } else if (fingerDown_ && e.tfinger.fingerId == finger_) {
                 bool up = e.type == SDL_FINGERUP;
                 if (up) fingerDown_ = false;
-                input.Queue(up ? Input::EventKind::Up : Input::EventKind::Move, clamp(p));
+                input.push_back({up ? Input::EventKind::Up : Input::EventKind::Move, clamp(p)});
             }
             return;
         }

@@ -3,16 +3,20 @@
 // high-DPI aware window, drawn with an SDL renderer (vsync when the driver offers it). Turns the left
 // mouse button and the first touch finger into the engine's primary pointer, in the engine's screen
 // pixels (the game area, origin bottom left). F11 toggles fullscreen. Main thread only.
+//
+// Keys and gamepads (SDL's game-controller interface, plugged in or out at any time): arrows, WASD, the
+// d-pad and the left stick steer and walk the menus; Space, Enter and A press the selection; Escape,
+// the back key and B go back; Start pauses, and so does unplugging the gamepad in use.
 
 #include <SDL.h>
 
 #include <string>
+#include <vector>
 
+#include "platform/Input.h"
 #include "platform/Math.h"
 
 namespace sky {
-
-class Input;
 
 class SdlWindow {
   public:
@@ -22,11 +26,14 @@ class SdlWindow {
         std::string title = "skyraid";
         bool vsync = true;
         bool hidden = false;  ///< benchmarks: no window on screen
+        float stickDeadZone = 0.25f;  ///< stick deflections below this share of full do not steer
     };
     struct Events {
-        bool quit = false;       ///< the window was closed
-        bool back = false;       ///< Escape or the Android back key went down
-        bool focusLost = false;  ///< the window went to the background
+        bool quit = false;                ///< the window was closed
+        bool back = false;       ///< Escape, the Android back key or a gamepad's B went down
+        bool pause = false;      ///< a gamepad's Start went down, or the gamepad was unplugged
+        bool focusLost = false;           ///< the window went to the background
+        std::vector<Input::Event> input;  ///< for the engine's Input, in the order they came
     };
 
     /// Opens the window; throws PlatformError with SDL's reason when no display can be opened.
@@ -44,8 +51,8 @@ class SdlWindow {
     /// The display's refresh rate in Hz (60 when it does not say).
     int refreshRate() const;
 
-    /// Handles pending events. Pointer events go to `input` when given (null: ignored).
-    Events Poll(Input* input);
+    /// Handles pending events: window events are answered here, the player's input is handed back.
+    Events Poll();
     /// Clears the window to black and makes the game area the viewport.
     void BeginFrame();
     void Present();
@@ -59,7 +66,13 @@ class SdlWindow {
     Vector2 ToScreen(float windowX, float windowY) const;
 
   private:
-    void HandlePointer(const SDL_Event& e, Input& input);
+    enum Direction { kLeft = 1, kRight = 2, kUp = 4, kDown = 8 };
+    void HandlePointer(const SDL_Event& e, std::vector<Input::Event>& input);
+    void HandleKey(const SDL_KeyboardEvent& key, Events& events);
+    void HandleGamepad(const SDL_Event& e, Events& events);
+    void HoldDirection(int direction, bool down, Events& events);
+    void MoveStick(Events& events);
+    void Steer(Events& events);
     void FitToDisplay(int& width, int& height) const;
 
     Options options_;
@@ -69,6 +82,11 @@ class SdlWindow {
     bool mouseHeld_ = false;
     bool fingerDown_ = false;
     SDL_FingerID finger_ = 0;
+    int keysHeld_ = 0;   // Direction bits of arrows, WASD and the d-pad
+    Vector2 stick_{};    // the left stick past its dead zone, else zero
+    int stickAt_ = 0;    // the Direction the stick points far enough to walk the menus
+    Vector2 steering_{};  // what the engine was last told
+    std::vector<SDL_GameController*> gamepads_;
 };
 
 }  // namespace sky

@@ -43,6 +43,8 @@ UiPainter::~UiPainter() {
 int UiPainter::Draw(Engine& engine) {
     drawn_ = 0;
     screenH_ = static_cast<float>(engine.screen().height);
+    const Input& input = engine.input();
+    selection_ = input.selectionShown ? input.currentSelectedGameObject : nullptr;
     std::vector<const Canvas*> canvases;
     engine.ForEachObject([&](GameObject& o) {
         if (!o.activeInHierarchy()) return;
@@ -89,6 +91,19 @@ void UiPainter::DrawElement(GameObject& object, float scale) {
         else if (type == &typeid(Slider))
             DrawSlider(static_cast<const Slider&>(*c), r, scale);
     }
+    if (&object == selection_) DrawSelectionFrame(r, scale);
+}
+
+void UiPainter::DrawSelectionFrame(const SDL_FRect& r, float scale) {
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    SDL_SetRenderDrawColor(renderer_, sdl::Byte(selectionColor_.r), sdl::Byte(selectionColor_.g),
+                           sdl::Byte(selectionColor_.b), sdl::Byte(selectionColor_.a));
+    float width = std::max(2.0f, 4.0f * scale);
+    for (float i = 0; i < width; i += 1) {
+        SDL_FRect edge{r.x - i - 2, r.y - i - 2, r.w + 2 * (i + 2), r.h + 2 * (i + 2)};
+        SDL_RenderDrawRectF(renderer_, &edge);
+    }
+    ++drawn_;
 }
 
 void UiPainter::DrawImage(const Image& image, const SDL_FRect& r, float scale) {

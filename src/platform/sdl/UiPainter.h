@@ -45,6 +45,8 @@ class UiPainter {
 
     /// The pictures of every Slider's track, fill and knob; empty names draw plain rectangles.
     void SetSliderLooks(std::string track, std::string fill, std::string knob);
+    /// The frame drawn around the selection while keys or a gamepad move it (Input::selectionShown).
+    void SetSelectionColor(Color color) { selectionColor_ = color; }
     /// Draws every canvas; returns the number of pictures and texts drawn.
     int Draw(Engine& engine);
 
@@ -60,6 +62,7 @@ class UiPainter {
     void DrawRaw(const RawImage& raw, const SDL_FRect& r);
     void DrawText(const Text& text, const SDL_FRect& r, float scale);
     void DrawSlider(const Slider& slider, const SDL_FRect& r, float scale);
+    void DrawSelectionFrame(const SDL_FRect& r, float scale);
     void DropStaleRawTextures();
 
     SDL_Renderer* renderer_;
@@ -76,6 +79,8 @@ class UiPainter {
     std::map<const RgbImage*, RawTexture> raw_;
     std::vector<SDL_Vertex> vertices_;
     std::string sliderTrack_, sliderFill_, sliderKnob_;
+    Color selectionColor_{1, 1, 1, 1};
+    const GameObject* selection_ = nullptr;  // drawn with a frame this frame
 };
 
 }  // namespace sky

@@ -61,6 +61,8 @@ void HouseAdsSdk::OnLoad(AdUnit& unit) {
     if (!options_.creatives.empty()) {
         p.creative = nextCreative_++ % options_.creatives.size();
         p.request = WebRequest::Image(options_.creatives[p.creative].image, options_.limits);
+        // Recorded and replayed sessions see a shipped creative in the frame that asked for it.
+        if (engine_.lockstep()) p.request->SettleIfLocal();
     }
     pending_.push_back(std::move(p));
 }

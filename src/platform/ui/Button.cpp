@@ -1,6 +1,7 @@
 #include "platform/ui/Button.h"
 
 #include "platform/ContentReader.h"
+#include "platform/Engine.h"
 #include "platform/GameObject.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/OperationBinding.h"
@@ -11,6 +12,17 @@ bool Button::Press() {
     if (!interactable || !isActiveAndEnabled()) return false;
     if (target && !operation.empty()) target->SendMessage(operation);
     return true;
+}
+
+std::vector<Button*> Button::BoundTo(const Engine& engine, std::string_view operation) {
+    std::vector<Button*> bound;
+    engine.ForEachObject([&](GameObject& o) {
+        for (const auto& c : o.components()) {
+            if (c->typeKey() != &typeid(Button)) continue;
+            if (auto* b = static_cast<Button*>(c.get()); b->operation == operation) bound.push_back(b);
+        }
+    });
+    return bound;
 }
 
 Color Button::tint() const {

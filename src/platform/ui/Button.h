@@ -8,12 +8,15 @@
 // "normalColor", "pressedColor", "disabledColor", "pressedSprite", "disabledSprite".
 
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "platform/Component.h"
 #include "platform/Math.h"
 
 namespace sky {
 
+class Engine;
 class Image;
 
 class Button : public Component {
@@ -31,6 +34,9 @@ class Button : public Component {
     /// Presses the control as a player would: calls `operation` on `target` (if bound) and returns true;
     /// false (and nothing happens) when it is not interactable or not shown.
     bool Press();
+    /// Every control bound to `operation`, shown or not, in the engine's object order. Walks every
+    /// object: for commands and rare events, not for per-frame code.
+    static std::vector<Button*> BoundTo(const Engine& engine, std::string_view operation);
     bool held =
         false;  ///< the pointer went down on it and has not been released (set by the UI event system)
     /// The colour the control is drawn with now: its graphic's colour times the state colour

@@ -7,7 +7,12 @@
 //     interactable Button or Slider on it or its nearest ancestor becomes the selection, or null when
 //     the press is on nothing selectable; a Button is then held, a Slider jumps to the pointer;
 //   - while held, a pressed Slider follows the pointer's x;
-//   - on release over the same Button (the topmost target under the pointer leads to it), it is pressed.
+//   - on release over the same Button (the topmost target under the pointer leads to it), it is pressed;
+//   - keys and gamepads: a navigation step selects the nearest shown, interactable control in that
+//     direction (the first one, top left, when nothing is selected; left and right move a selected
+//     Slider by a tenth of its range), and submit presses the selected Button.
+
+#include <vector>
 
 #include "platform/GameObject.h"
 #include "platform/Math.h"
@@ -35,6 +40,9 @@ class UIEventSystem {
     void Select(GameObject* object);
     void OnPress(Vector2 position);
     void OnRelease(Vector2 position);
+    void OnNavigate(Vector2 direction);
+    void OnSubmit();
+    std::vector<GameObject*> ShownSelectables() const;
 
     Engine& engine_;
     GameObject* selectedSeen_ = nullptr;  // the selection as this system last saw it

@@ -16,6 +16,7 @@
 #include "platform/services/EngineAnalytics.h"
 #include "platform/services/RemoteSettings.h"
 #include "platform/services/ScriptedAdsSdk.h"
+#include "services/ServiceSession.h"
 #include "services/ads/MyAPIExtention.h"
 
 namespace sky {
@@ -70,7 +71,7 @@ void API::Awake() {
     engineAnalytics_ = std::make_unique<EngineAnalytics>(engine());
     RouteAnalytics();
     if (!sdk_) {
-        if (engine().headless()) {
+        if (!ServiceSession::HouseAds(engine())) {
             sdk_ = std::make_unique<ScriptedAdsSdk>();
         } else {
             sdk_ = std::make_unique<HouseAdsSdk>(engine(), gameObject(), houseAds);
@@ -136,17 +137,7 @@ void API::Subscribe(AdUnit& video) {
 }
 
 std::string API::TodayText() {
-    std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
-    std::ostringstream text;
-    try {
-        text.imbue(std::locale(""));  // the user's own date format
-    } catch (const std::runtime_error&) {
-        text.imbue(std::locale::classic());
-    }
-    text << std::put_time(&local, "%x");
-    return text.str();
+    return SystemOs::Today();
 }
 
 void API::CheckResetClick() {

@@ -2,9 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
-#include <chrono>
 #include <nlohmann/json.hpp>
-#include <thread>
 
 #include "platform/ContentReader.h"
 #include "platform/Engine.h"
@@ -83,7 +81,7 @@ void MoregameManager::Awake() {
     }
     IsLoadingGoogleSheet = false;
     IsLoadingFullGoogleSheet = false;
-    source.settleLocalReads = engine().headless();
+    source.settleLocalReads = engine().lockstep();
     StartCoroutine(LoadGoogleSheet());
     StartCoroutine(WaitLoadMoreGame());
     StartCoroutine(LoadMoreFullGoogleSheet());
@@ -161,11 +159,7 @@ Routine MoregameManager::LoadWebClient3(std::string url, TextCallback callBack, 
 }
 
 void MoregameManager::SettleLocalRead(const std::shared_ptr<WebRequest>& request, const SheetSource& source) {
-    if (!source.settleLocalReads || UrlPolicy::Scheme(request->Url()) != "asset") return;
-    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(2);
-    while (!request->IsDone() && std::chrono::steady_clock::now() < until) {
-        std::this_thread::sleep_for(std::chrono::microseconds(200));
-    }
+    if (source.settleLocalReads) request->SettleIfLocal();
 }
 
 SheetTable MoregameManager::SplitTable(const std::string& text) {
