@@ -4,11 +4,8 @@
 
 #include <benchmark/benchmark.h>
 
-#include <atomic>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <new>
 #include <string>
 
 #include "platform/Camera.h"
@@ -21,54 +18,7 @@
 #include "platform/physics/Rigidbody2D.h"
 #include "playfield/CreateEdge.h"
 #include "scenes/GameComponents.h"
-
-// Every heap allocation of this program is counted.
-namespace {
-std::atomic<long long> g_allocations{0};
-}  // namespace
-
-void* operator new(std::size_t n) {
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t n) {
-    return operator new(n);
-}
-void* operator new(std::size_t n, std::align_val_t a) {
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::aligned_alloc(static_cast<std::size_t>(a), (n + static_cast<std::size_t>(a) - 1) &
-                                                                      ~(static_cast<std::size_t>(a) - 1)))
-        return p;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t n, std::align_val_t a) {
-    return operator new(n, a);
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p, std::size_t) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::align_val_t) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p, std::align_val_t) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t, std::align_val_t) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p, std::size_t, std::align_val_t) noexcept {
-    std::free(p);
-}
+#include "support/CountingNew.h"
 
 namespace sky {
 namespace {
@@ -149,13 +99,13 @@ void BM_BulletFrame(benchmark::State& state) {
     Field field(static_cast<int>(state.range(0)));
     field.Refill();
     for (int i = 0; i < 300; ++i) field.Frame();  // pools, contact lists and caches warm
-    long long before = g_allocations.load();
+    long long before = bench::Allocations();
     long long frames = 0;
     for (auto _ : state) {
         field.Frame();
         ++frames;
     }
-    long long allocations = g_allocations.load() - before;
+    long long allocations = bench::Allocations() - before;
     state.counters["bullets"] = static_cast<double>(state.range(0));
     state.counters["allocs_per_frame"] = static_cast<double>(allocations) / static_cast<double>(frames);
 }
@@ -190,14 +140,14 @@ void BM_EmitterMove(benchmark::State& state) {
         }
     };
     for (int i = 0; i < 120; ++i) frame();
-    long long before = g_allocations.load();
+    long long before = bench::Allocations();
     long long frames = 0;
     for (auto _ : state) {
         frame();
         ++frames;
     }
     state.counters["allocs_per_frame"] =
-        static_cast<double>(g_allocations.load() - before) / static_cast<double>(frames);
+        static_cast<double>(bench::Allocations() - before) / static_cast<double>(frames);
 }
 BENCHMARK(BM_EmitterMove)->Arg(500)->Arg(2000)->Arg(8000)->Unit(benchmark::kMicrosecond);
 

@@ -1,7 +1,6 @@
 #include "app/Autopilot.h"
 
 #include <algorithm>
-#include <functional>
 
 #include "app/PilotPlan.h"
 #include "enemies/GenEnemy.h"
@@ -47,12 +46,12 @@ void Autopilot::Update() {
         shown_ = screen;
         shownSince_ = engine().time().unscaledTime;
     }
-    if (!pending_.empty()) {
+    if (!Idle()) {
         FeedOne();
         return;
     }
     OnScreen(screen, *ui);
-    if (!pending_.empty()) FeedOne();
+    if (!Idle()) FeedOne();
 }
 
 Autopilot::Screen Autopilot::Showing(const UIManager& ui) const {
@@ -105,7 +104,8 @@ void Autopilot::OnScreen(Screen screen, UIManager& ui) {
 
 // --- flying -----------------------------------------------------------------------------------------
 
-GameObject* Autopilot::Cached(ObjectHandle& handle, const std::function<GameObject*()>& find) {
+template <typename Find>
+GameObject* Autopilot::Cached(ObjectHandle& handle, Find find) {
     GameObject* o = handle.Get(engine());
     if (!o) {
         o = find();
@@ -123,15 +123,15 @@ void Autopilot::Fly(PlaneController& ship) {
         return spawner && spawner->parent() ? spawner->parent() : spawner;
     });
     const GameObject* bullets = Cached(bullets_, [&e] { return e.Find("BulletPool"); });
-    PilotView view = PilotView::Look(ship.gameObject(), enemies, bullets, seen_, e.time().deltaTime);
-    view.width = ship.width;
-    view.height = ship.height;
+    view_.Look(ship.gameObject(), enemies, bullets, e.time().deltaTime);
+    view_.width = ship.width;
+    view_.height = ship.height;
     if (const GameObject* pool = Cached(pool_, [&e] { return e.FindWithTag("ObjectPool"); })) {
-        view.AddPickups(pool->children());
+        view_.AddPickups(pool->children());
     }
-    view.AddPickups(engine().scene().roots());
-    Reach(ship, view);
-    target_ = PilotPlan::Choose(view, target_);
+    view_.AddPickups(engine().scene().roots());
+    Reach(ship, view_);
+    target_ = PilotPlan::Choose(view_, target_);
     if (Shown(ship.boomItem) && Tap("ActiveBoom")) return;
     Steer(ship, target_);
 }
@@ -186,8 +186,8 @@ void Autopilot::Shield(PlaneController& ship) const {
 
 // --- the pointer ------------------------------------------------------------------------------------
 
-bool Autopilot::Tap(const std::string& operation) {
-    if (!pending_.empty()) return false;
+bool Autopilot::Tap(std::string_view operation) {
+    if (!Idle()) return false;
     Button* found = nullptr;
     engine().ForEachObject([&](GameObject& o) {
         if (found || !o.activeInHierarchy()) return;
@@ -206,17 +206,20 @@ bool Autopilot::Tap(const std::string& operation) {
 }
 
 void Autopilot::Queue(Input::EventKind kind, Vector2 screen) {
-    pending_.push_back({kind, screen});
+    if (pendingCount_ == static_cast<int>(pending_.size())) return;  // never: a tap is the most queued
+    pending_[static_cast<size_t>((pendingFirst_ + pendingCount_++) % static_cast<int>(pending_.size()))] = {
+        kind, screen};
 }
 
 void Autopilot::Release() {
-    if (held_ && pending_.empty()) Queue(Input::EventKind::Up, at_);
+    if (held_ && Idle()) Queue(Input::EventKind::Up, at_);
     dragging_ = false;
 }
 
 void Autopilot::FeedOne() {
-    const Input::Event e = pending_.front();
-    pending_.pop_front();
+    const Input::Event e = pending_[static_cast<size_t>(pendingFirst_)];
+    pendingFirst_ = (pendingFirst_ + 1) % static_cast<int>(pending_.size());
+    --pendingCount_;
     engine().input().Queue(e.kind, e.position);
     if (e.kind != Input::EventKind::Up) at_ = e.position;
     held_ = e.kind != Input::EventKind::Up;
@@ -241,7 +244,7 @@ void Autopilot::StartDemo() {
 
 void Autopilot::EndDemo(UIManager& ui) {
     demo_ = false;
-    pending_.clear();
+    pendingCount_ = 0;
     held_ = engine().input().GetMouseButton();  // the player's finger now
     at_ = engine().input().mousePosition();
     dragging_ = false;

@@ -11,9 +11,8 @@
 // Install also records the test-only options (--invulnerable, --start-level N) as the session's
 // SessionOptions, which the ship and the spawners honour.
 
-#include <deque>
-#include <functional>
-#include <string>
+#include <array>
+#include <string_view>
 
 #include "app/CommandLine.h"
 #include "app/PilotPlan.h"
@@ -56,17 +55,22 @@ class Autopilot : public Component {
     void Reach(const PlaneController& ship, PilotView& view) const;
     void Steer(PlaneController& ship, Vector2 target);
     void Shield(PlaneController& ship) const;
-    bool Tap(const std::string& operation);
+    bool Tap(std::string_view operation);
     void Queue(Input::EventKind kind, Vector2 screen);
     void Release();
     void FeedOne();
     bool PlayerTouched() const;
     void StartDemo();
     void EndDemo(UIManager& ui);
-    GameObject* Cached(ObjectHandle& handle, const std::function<GameObject*()>& find);
+    template <typename Find>
+    GameObject* Cached(ObjectHandle& handle, Find find);
+    bool Idle() const { return pendingCount_ == 0; }
 
-    std::deque<Input::Event> pending_;  // one event per frame, so each is seen as a player's would be
-    bool held_ = false;                 // what the pilot last made the pointer do
+    // Events still to feed, one per frame, so each is seen as a player's would be. A tap is the most
+    // queued at once (lift, press, lift); a fixed ring keeps the attract mode allocation-free.
+    std::array<Input::Event, 4> pending_{};
+    int pendingFirst_ = 0, pendingCount_ = 0;
+    bool held_ = false;  // what the pilot last made the pointer do
     Vector2 at_{};
     Vector2 target_{};
     bool dragging_ = false;  // touch steering: the anchors below are set
@@ -77,7 +81,7 @@ class Autopilot : public Component {
     double demoStart_ = 0;
     int savedMode_ = 0, savedMoney_ = 0;
     ObjectHandle enemies_, bullets_, pool_;
-    PilotView::Sightings seen_;
+    PilotView view_;
 };
 
 }  // namespace sky

@@ -88,52 +88,72 @@ Vector2 PilotPlan::Choose(const PilotView& v, Vector2 previous) {
     return choice;
 }
 
-PilotView PilotView::Look(const GameObject& ship, const GameObject* enemies, const GameObject* bullets,
-                          Sightings& seen, float dt) {
-    PilotView v;
-    v.ship = ship.transform().position().xy();
-    Sightings now;
-    if (enemies && enemies->activeInHierarchy()) {
-        std::vector<EnemyController*> found;
-        enemies->GetComponentsInChildren(found);
-        for (const auto* e : found) {
-            const Vector2 p = e->transform().position().xy();
-            const auto before = seen.find(e->gameObject().id());
-            const Vector2 velocity = before != seen.end() && dt > 0 ? (p - before->second) / dt : Vector2{};
-            v.enemies.push_back({p, velocity});
-            now[e->gameObject().id()] = p;
-        }
-        std::vector<Electric*> arcs;
-        enemies->GetComponentsInChildren(arcs);
-        for (const auto* a : arcs) {
-            const auto* box = a->GetComponent<BoxCollider2D>();
-            const Vector2 half = box ? Vector2{box->size.x / 2, box->size.y / 2} : Vector2{0.7f, 0.2f};
-            // Its carrier comes down: the column below the arc is as bad as the arc.
-            const Vector2 at = a->transform().position().xy();
-            v.hazards.push_back({{at.x, at.y - kArcReach / 2}, {half.x, half.y + kArcReach / 2}});
-        }
-        std::vector<LaserBeam*> beams;
-        enemies->GetComponentsInChildren(beams);
-        for (const auto* b : beams) {
-            const Vector2 top = b->transform().position().xy();
-            // A beam hangs straight down from its muzzle while it charges or shines.
-            const bool charging = b->theAnimator && b->theAnimator->GetBool("startLaser");
-            if (b->laserOn || charging) {
-                v.hazards.push_back(
-                    {{top.x, top.y - b->maxLaserSize / 2}, {kBeamHalfWidth, b->maxLaserSize / 2}});
-            }
+void PilotView::Clear() {
+    enemies.clear();
+    shots.clear();
+    hazards.clear();
+    pickups.clear();
+}
+
+void PilotView::Look(const GameObject& ship, const GameObject* enemiesRoot, const GameObject* bullets,
+                     float dt) {
+    Clear();
+    this->ship = ship.transform().position().xy();
+    seenNow_.clear();
+    if (enemiesRoot && enemiesRoot->activeInHierarchy()) {
+        LookAtEnemies(*enemiesRoot, dt);
+        LookAtHazards(*enemiesRoot);
+    }
+    if (bullets) LookAtShots(*bullets);
+    std::sort(seenNow_.begin(), seenNow_.end(),
+              [](const Sighting& a, const Sighting& b) { return a.first < b.first; });
+    seen_.swap(seenNow_);
+}
+
+void PilotView::LookAtEnemies(const GameObject& root, float dt) {
+    foundEnemies_.clear();
+    root.GetComponentsInChildren(foundEnemies_);
+    for (const auto* e : foundEnemies_) {
+        const Vector2 p = e->transform().position().xy();
+        const std::uint64_t id = e->gameObject().id();
+        const auto before =
+            std::lower_bound(seen_.begin(), seen_.end(), id,
+                             [](const Sighting& s, std::uint64_t key) { return s.first < key; });
+        const bool known = before != seen_.end() && before->first == id && dt > 0;
+        enemies.push_back({p, known ? (p - before->second) / dt : Vector2{}});
+        seenNow_.push_back({id, p});
+    }
+}
+
+void PilotView::LookAtHazards(const GameObject& root) {
+    foundArcs_.clear();
+    root.GetComponentsInChildren(foundArcs_);
+    for (const auto* a : foundArcs_) {
+        const auto* box = a->GetComponent<BoxCollider2D>();
+        const Vector2 half = box ? Vector2{box->size.x / 2, box->size.y / 2} : Vector2{0.7f, 0.2f};
+        // Its carrier comes down: the column below the arc is as bad as the arc.
+        const Vector2 at = a->transform().position().xy();
+        hazards.push_back({{at.x, at.y - kArcReach / 2}, {half.x, half.y + kArcReach / 2}});
+    }
+    foundBeams_.clear();
+    root.GetComponentsInChildren(foundBeams_);
+    for (const auto* b : foundBeams_) {
+        const Vector2 top = b->transform().position().xy();
+        // A beam hangs straight down from its muzzle while it charges or shines.
+        const bool charging = b->theAnimator && b->theAnimator->GetBool("startLaser");
+        if (b->laserOn || charging) {
+            hazards.push_back({{top.x, top.y - b->maxLaserSize / 2}, {kBeamHalfWidth, b->maxLaserSize / 2}});
         }
     }
-    if (bullets) {
-        for (const auto& child : bullets->children()) {
-            if (!child->activeInHierarchy() || child->tag() != "EnemyBullet") continue;
-            auto* b = child->GetComponent<Bullet>();
-            if (!b) continue;
-            v.shots.push_back({child->transform().position().xy(), b->Direction() * b->speed});
-        }
+}
+
+void PilotView::LookAtShots(const GameObject& bullets) {
+    for (const auto& child : bullets.children()) {
+        if (!child->activeInHierarchy() || child->tag() != "EnemyBullet") continue;
+        auto* b = child->GetComponent<Bullet>();
+        if (!b) continue;
+        shots.push_back({child->transform().position().xy(), b->Direction() * b->speed});
     }
-    seen = std::move(now);
-    return v;
 }
 
 void PilotView::AddPickups(const std::vector<std::unique_ptr<GameObject>>& objects) {

@@ -2,10 +2,12 @@
 // Where the built-in pilot wants the ship: under the nearest enemy, clear of what is about to hit it.
 // It looks at the playfield as a player would (enemies, enemy bullets and where they head, electric
 // arcs, enemy laser beams) and scores a grid of places in the ship's band at the bottom of the screen.
+// The pilot flies every frame of the attract mode, so a look reuses the storage of the last one and
+// allocates nothing once its lists have grown to the busiest playfield seen.
 
 #include <cstdint>
 #include <memory>
-#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "platform/Math.h"
@@ -13,6 +15,9 @@
 namespace sky {
 
 class GameObject;
+class EnemyController;
+class Electric;
+class LaserBeam;
 
 struct PilotView {
     struct Mover {
@@ -29,15 +34,23 @@ struct PilotView {
     std::vector<Box> hazards;                           ///< electric arcs and enemy beams (charging or on)
     std::vector<Vector2> pickups;                       ///< coins and power-ups falling within reach
 
-    /// Where each enemy was a frame ago (by object id), to tell how it moves.
-    using Sightings = std::unordered_map<std::uint64_t, Vector2>;
-
-    /// What the pilot sees now: everything under the spawners' common parent and the bullet pool.
-    /// `seen` holds the enemies' places of the last look (`dt` seconds ago) and gets this look's.
-    static PilotView Look(const GameObject& ship, const GameObject* enemies, const GameObject* bullets,
-                          Sightings& seen, float dt);
+    /// Looks again at what the pilot sees now: everything under the spawners' common parent and the
+    /// bullet pool. The enemies' places of the last look (`dt` seconds ago) tell how they move.
+    void Look(const GameObject& ship, const GameObject* enemies, const GameObject* bullets, float dt);
     /// Adds the pickups among `objects` (the object pool's holder's children, the scene's roots).
     void AddPickups(const std::vector<std::unique_ptr<GameObject>>& objects);
+
+  private:
+    using Sighting = std::pair<std::uint64_t, Vector2>;  // object id, place; sorted by id
+    void Clear();
+    void LookAtEnemies(const GameObject& enemies, float dt);
+    void LookAtHazards(const GameObject& enemies);
+    void LookAtShots(const GameObject& bullets);
+
+    std::vector<Sighting> seen_, seenNow_;
+    std::vector<EnemyController*> foundEnemies_;
+    std::vector<Electric*> foundArcs_;
+    std::vector<LaserBeam*> foundBeams_;
 };
 
 class PilotPlan {

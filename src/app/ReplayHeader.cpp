@@ -1,6 +1,10 @@
 #include "app/ReplayHeader.h"
 
+#include <cctype>
 #include <charconv>
+#include <cstdio>
+#include <cstdlib>
+#include <type_traits>
 
 #include "app/ScriptFile.h"
 
@@ -8,8 +12,22 @@ namespace sky {
 namespace {
 template <class T>
 bool Number(const std::string& text, T& out) {
-    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
-    return ec == std::errc() && end == text.data() + text.size();
+#if !defined(__cpp_lib_to_chars)
+    // The web build's libc++ reads no floating-point numbers with from_chars; its C library does (and
+    // knows only the C locale).
+    if constexpr (std::is_floating_point_v<T>) {
+        if (text.empty() || text[0] == '+' || std::isspace(static_cast<unsigned char>(text[0]))) return false;
+        char* stop = nullptr;
+        double value = std::strtod(text.c_str(), &stop);
+        if (stop != text.c_str() + text.size()) return false;
+        out = static_cast<T>(value);
+        return true;
+    } else
+#endif
+    {
+        auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
+        return ec == std::errc() && end == text.data() + text.size();
+    }
 }
 
 bool Flag(const std::string& text, bool& out) {
@@ -22,8 +40,14 @@ bool Flag(const std::string& text, bool& out) {
 
 std::string ReplayHeader::Exact(float value) {
     char buf[64];
+#if defined(__cpp_lib_to_chars)
     auto [end, ec] = std::to_chars(buf, buf + sizeof buf, static_cast<double>(value));
     return std::string(buf, end);
+#else
+    // 17 significant digits give the double back exactly, and with it the float.
+    int length = std::snprintf(buf, sizeof buf, "%.17g", static_cast<double>(value));
+    return std::string(buf, static_cast<std::size_t>(length));
+#endif
 }
 
 std::string ReplayHeader::Encode(const std::string& text) {

@@ -59,8 +59,7 @@ ScriptSession::Status ScriptSession::BeforeFrame() {
     if (status_ == Status::Running) {
         --framesLeft_;
         framesRun_ = true;
-    } else if (!unstored_.empty()) {
-        engine_.prefs().Flush();
+    } else {
         ReportDurable();
     }
     return status_;
@@ -243,9 +242,11 @@ std::string ScriptSession::Pref(const std::vector<std::string>& w) {
 }
 
 // "durable KEY" once a `pref` write of the script is stored for good, so a test that kills the session
-// knows which writes must survive.
+// knows which writes must survive. The session waits for the store before the next frame, so the lines
+// come at the same place in the output on every run (a write that cannot be stored never gets one).
 void ScriptSession::ReportDurable() {
     if (unstored_.empty()) return;
+    engine_.prefs().Flush();
     const std::uint64_t durable = engine_.prefs().Durable();
     while (!unstored_.empty() && unstored_.front().first <= durable) {
         out_ << "durable " << unstored_.front().second << std::endl;

@@ -6,8 +6,8 @@
 //   (# comments, blank lines)
 //
 // A bad line prints "script:LINE: what is wrong" to standard error and ends the session with status 2.
-// Each `pref` write prints "durable KEY" once the store has it for good (between frames, and at the
-// end of the script, which waits for the store).
+// Each `pref` write prints "durable KEY" once the store has it for good: the session waits for the store
+// before the frame after the write (and at the end of the script).
 // Extra commands can be added by the game (e.g. ads) through AddCommand.
 //
 // Replays are read by the same session under the label "replay": they add `frame DT` (one frame of DT

@@ -6,7 +6,6 @@
 #include <filesystem>
 #include <iostream>
 #include <nlohmann/json.hpp>
-#include <thread>
 #include <vector>
 
 #include "app/PauseControl.h"
@@ -34,10 +33,15 @@ SdlWindow::Options WindowOptions(Engine& engine, const CommandLine& c) {
     o.width = c.windowWidth;
     o.height = c.windowHeight;
     o.title = s.value("title", o.title);
-    if (s.contains("aspect") && s["aspect"].is_array() && s["aspect"].size() == 2) {
-        o.aspectW = std::max(1, s["aspect"][0].get<int>());
-        o.aspectH = std::max(1, s["aspect"][1].get<int>());
-    }
+    auto shape = [&s](const char* key, int& w, int& h) {
+        if (!s.contains(key) || !s[key].is_array() || s[key].size() != 2) return;
+        w = std::max(1, s[key][0].get<int>());
+        h = std::max(1, s[key][1].get<int>());
+    };
+    shape("aspect", o.aspectW, o.aspectH);
+    o.tallestW = o.aspectW;
+    o.tallestH = o.aspectH;
+    shape("tallestAspect", o.tallestW, o.tallestH);
     o.stickDeadZone =
         engine.resources().Json("settings/controls.json").value("stickDeadZone", o.stickDeadZone);
     return o;
@@ -56,21 +60,24 @@ RendererLooks Looks(Engine& engine) {
     return l;
 }
 
+SpriteCache::Budget SpriteBudget(Engine& engine) {
+    const nlohmann::json sprites =
+        engine.resources().Json("settings/window.json").value("sprites", nlohmann::json::object());
+    SpriteCache::Budget b;
+    b.upload = sprites.value("uploadMsPerFrame", b.upload * 1000) / 1000;
+    b.prepare = sprites.value("prepareMsPerFrame", b.prepare * 1000) / 1000;
+    return b;
+}
+
 double Milliseconds(Clock::duration d) {
     return std::chrono::duration<double, std::milli>(d).count();
 }
 }  // namespace
 
-// Every sprite is rasterized on a worker while the loading screen shows, so play never waits on one.
-struct WindowLoop::Preparation {
-    std::jthread worker;
-};
-
 WindowLoop::WindowLoop(Engine& engine, const CommandLine& command, Drivers drivers)
     : engine_(engine), command_(command), drivers_(drivers) {}
 
 WindowLoop::~WindowLoop() {
-    prepare_.reset();  // the worker draws into the renderer: it ends first
     // The engine outlives the back ends.
     engine_.SetRenderer(nullptr);
     engine_.SetAudio(nullptr);
@@ -91,9 +98,10 @@ bool WindowLoop::OpenBackEnds() {
         return false;
     }
     try {
-        renderer_ =
-            std::make_unique<SdlRenderer>(window_->renderer(), engine_.resources().root() / "sprites");
+        renderer_ = std::make_unique<SdlRenderer>(window_->renderer(), engine_.resources().root() / "sprites",
+                                                  SpriteCache::Mode::Worker);
         renderer_->SetLooks(Looks(engine_));
+        renderer_->sprites().SetBudget(SpriteBudget(engine_));
     } catch (const PlatformError& e) {
         std::cerr << "skyraid: " << e.what() << "\n";
         return false;
@@ -119,9 +127,8 @@ void WindowLoop::Begin() {
     for (const std::string& file : engine_.resources().List("sprites", ".svg")) {
         sprites.push_back(fs::path(file).stem().string());
     }
-    prepare_ = std::make_unique<Preparation>();
-    prepare_->worker =
-        std::jthread([renderer = renderer_.get(), sprites] { renderer->PrepareSprites(sprites); });
+    // Every sprite is prepared while the loading screen shows (it waits for them), so play never waits.
+    renderer_->PrepareSprites(sprites);
     if (std::string music = Settings(engine_).value("music", ""); !music.empty())
         engine_.audio().PlayMusic(music);
     lastFrame_ = lastPresent_ = Clock::now();
@@ -163,6 +170,7 @@ void WindowLoop::UpdateScreen() {
         engine_.screen().width = area.w;
         engine_.screen().height = area.h;
         engine_.screen().pixelDensity = window_->pixelDensity();
+        engine_.screen().safeInsets = window_->SafeInsets();
         if (drivers_.recorder) drivers_.recorder->NoteScreen(engine_.screen());
     }
     renderer_->SetScreen(engine_.screen());

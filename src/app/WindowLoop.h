@@ -73,8 +73,6 @@ class WindowLoop {
     std::unique_ptr<SdlAudio> audio_;
     std::unique_ptr<FramePacer> pacer_;
     FrameTimes frameTimes_;
-    struct Preparation;
-    std::unique_ptr<Preparation> prepare_;
     FramePacer::Clock::time_point lastFrame_{}, lastPresent_{};
     long long frame_ = 0;
     int shortGaps_ = 0;  // presents in a row that came back well before the display's period

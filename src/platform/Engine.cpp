@@ -27,7 +27,7 @@ Engine::Engine(Options options)
       resources_(std::make_unique<Resources>(options_.assetsDir)),
       registry_(std::make_unique<ComponentRegistry>()),
       physics_(std::make_unique<Physics2D>(*this)),
-      tweens_(std::make_unique<TweenManager>(*this)),
+      tweens_(std::make_unique<TweenManager>()),
       pool_(std::make_unique<ObjectPool>(*this)),
       scene_(std::make_unique<Scene>(*this, "", -1)),
       persistent_(std::make_unique<Scene>(*this, "DontDestroyOnLoad", -1)),
@@ -324,7 +324,14 @@ void Engine::ForEachObject(const std::function<void(GameObject&)>& visit) const 
 std::uint64_t Engine::StartRoutine(Component& owner, Routine routine) {
     Routine::Handle h = routine.Release();
     if (!h) return 0;
-    auto state = std::make_unique<RoutineState>();
+    std::unique_ptr<RoutineState> state;
+    if (spareRoutines_.empty()) {
+        state = std::make_unique<RoutineState>();
+    } else {  // a routine state of one that ended, kept so starting routines allocates nothing
+        state = std::move(spareRoutines_.back());
+        spareRoutines_.pop_back();
+        *state = RoutineState{};
+    }
     state->id = nextRoutineId_++;
     state->owner = &owner;
     state->root = state->leaf = h;
@@ -387,12 +394,12 @@ void Engine::RunRoutines() {
         ResumeRoutine(s);
     }
     // Ended and stopped routines are freed here, never while they run.
-    auto it = std::remove_if(routines_.begin(), routines_.end(), [this](std::unique_ptr<RoutineState>& r) {
-        if (!r->stopped || r->running) return false;
+    for (auto& r : routines_) {
+        if (!r->stopped || r->running) continue;
         FreeRoutine(*r);
-        return true;
-    });
-    routines_.erase(it, routines_.end());
+        spareRoutines_.push_back(std::move(r));
+    }
+    routines_.erase(std::remove(routines_.begin(), routines_.end(), nullptr), routines_.end());
 }
 
 void Engine::RunInvokes() {

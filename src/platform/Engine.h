@@ -213,6 +213,7 @@ class Engine {
     bool listsDirty_ = false;
     std::vector<GameObject*> destroyQueue_;
     std::vector<std::unique_ptr<RoutineState>> routines_;
+    std::vector<std::unique_ptr<RoutineState>> spareRoutines_;
     std::uint64_t nextRoutineId_ = 1;
     std::vector<Invocation> invocations_;
     double fixedAccumulator_ = 0;

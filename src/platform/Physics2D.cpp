@@ -170,9 +170,28 @@ std::vector<Collider2D*> Physics2D::OverlapCircleAll(Vector2 center, float radiu
     return found;
 }
 
-void Physics2D::OverlapCircleAll(Vector2 center, float radius, std::vector<Collider2D*>& found, int layerMask) {
-    SyncIfStale();
+void Physics2D::OverlapCircleAll(Vector2 center, float radius, std::vector<Collider2D*>& found,
+                                 int layerMask) {
     found.clear();
+    VisitOverlaps(center, radius, layerMask, [&found](Collider2D& c) {
+        found.push_back(&c);
+        return true;
+    });
+}
+
+Collider2D* Physics2D::OverlapCircle(Vector2 center, float radius, int layerMask) {
+    // The query stops at the first shape, so the per-step magnet and pickup checks allocate nothing.
+    Collider2D* first = nullptr;
+    VisitOverlaps(center, radius, layerMask, [&first](Collider2D& c) {
+        first = &c;
+        return false;
+    });
+    return first;
+}
+
+template <typename Visit>
+void Physics2D::VisitOverlaps(Vector2 center, float radius, int layerMask, Visit visit) {
+    SyncIfStale();
     b2CircleShape circle;
     circle.m_p = ToB2(center);
     circle.m_radius = std::max(radius, 0.0f);
@@ -180,18 +199,11 @@ void Physics2D::OverlapCircleAll(Vector2 center, float radius, std::vector<Colli
     identity.SetIdentity();
     Query(impl_->world.world(), Around(center, circle.m_radius), [&](b2Fixture* f) {
         Collider2D& c = ColliderOf(f);
-        if (OnLayers(c, layerMask) &&
-            b2TestOverlap(&circle, 0, f->GetShape(), 0, identity, f->GetBody()->GetTransform())) {
-            found.push_back(&c);
-        }
-        return true;
+        if (!OnLayers(c, layerMask) ||
+            !b2TestOverlap(&circle, 0, f->GetShape(), 0, identity, f->GetBody()->GetTransform()))
+            return true;
+        return visit(c);
     });
-}
-
-Collider2D* Physics2D::OverlapCircle(Vector2 center, float radius, int layerMask) {
-    // Few shapes are near one circle: the full list costs little more than the first.
-    std::vector<Collider2D*> all = OverlapCircleAll(center, radius, layerMask);
-    return all.empty() ? nullptr : all.front();
 }
 
 RaycastHit Physics2D::Raycast3D(const Ray& ray, float maxDistance, int layerMask) {

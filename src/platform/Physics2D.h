@@ -77,7 +77,8 @@ class Physics2D {
     Collider2D* OverlapCircle(Vector2 center, float radius, int layerMask = kAllLayers);
     std::vector<Collider2D*> OverlapCircleAll(Vector2 center, float radius, int layerMask = kAllLayers);
     /// The same into a caller's list (cleared first), so per-step queries need not allocate.
-    void OverlapCircleAll(Vector2 center, float radius, std::vector<Collider2D*>& found, int layerMask = kAllLayers);
+    void OverlapCircleAll(Vector2 center, float radius, std::vector<Collider2D*>& found,
+                          int layerMask = kAllLayers);
     /// The nearest touch surface the ray enters (unlimited length unless given), on the given layers. A ray
     /// starting inside a surface does not hit it.
     RaycastHit Raycast3D(const Ray& ray, float maxDistance = std::numeric_limits<float>::infinity(),
@@ -97,6 +98,9 @@ class Physics2D {
 
   private:
     void SyncIfStale();
+    /// Calls `visit(collider)` for each shape on the layers overlapping the circle until it returns false.
+    template <typename Visit>
+    void VisitOverlaps(Vector2 center, float radius, int layerMask, Visit visit);
 
     struct Impl;
     Engine& engine_;

@@ -2,7 +2,6 @@
 
 #include <sqlite3.h>
 
-#include <bit>
 #include <cctype>
 #include <cstdint>
 #include <cstdio>
@@ -15,6 +14,15 @@
 
 namespace sky {
 namespace {
+
+// std::bit_cast, which the web build's library lacks.
+template <typename To, typename From>
+To BitCast(const From& from) {
+    static_assert(sizeof(To) == sizeof(From));
+    To to;
+    std::memcpy(&to, &from, sizeof to);
+    return to;
+}
 
 namespace fs = std::filesystem;
 using Type = PreferenceType;
@@ -98,7 +106,7 @@ PreferenceEntry ColumnEntry(sqlite3_stmt* stmt) {
     PreferenceEntry entry{.key = ColumnText(stmt, 0), .type = static_cast<Type>(sqlite3_column_int(stmt, 1))};
     if (entry.type == Type::Int) entry.intValue = sqlite3_column_int(stmt, 2);
     if (entry.type == Type::Float)
-        entry.floatValue = std::bit_cast<float>(static_cast<std::uint32_t>(sqlite3_column_int64(stmt, 2)));
+        entry.floatValue = BitCast<float>(static_cast<std::uint32_t>(sqlite3_column_int64(stmt, 2)));
     if (entry.type == Type::String) entry.stringValue = ColumnText(stmt, 2);
     return entry;
 }
@@ -108,7 +116,7 @@ void BindValue(sqlite3_stmt* stmt, const PreferenceEntry& entry) {
     sqlite3_bind_int(stmt, 2, static_cast<int>(entry.type));
     if (entry.type == Type::Int) sqlite3_bind_int(stmt, 3, entry.intValue);
     if (entry.type == Type::Float)
-        sqlite3_bind_int64(stmt, 3, std::bit_cast<std::uint32_t>(entry.floatValue));
+        sqlite3_bind_int64(stmt, 3, BitCast<std::uint32_t>(entry.floatValue));
     if (entry.type == Type::String) BindText(stmt, 3, entry.stringValue);
 }
 

@@ -17,12 +17,8 @@ struct PreferenceEntry {
     std::string stringValue;
 };
 
-// Browser builds without pthreads have no worker thread to commit on.
-#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
-inline constexpr bool kPreferenceWriterThread = false;
-#else
-inline constexpr bool kPreferenceWriterThread = true;
-#endif
+// Builds without threads (SKY_THREADS off, e.g. the browser) have no worker thread to commit on.
+inline constexpr bool kPreferenceWriterThread = SKY_THREADS;
 
 /// How the store reaches its file. The defaults suit the desktop game; assets/settings/preferences.json
 /// overrides the timings for the engine's own store.

@@ -12,7 +12,7 @@
 // resumed by the engine in the routine phase of the frame. It belongs to its component: deactivating
 // the component's object or destroying it ends the routine (its frame is destroyed, locals included).
 
-#include <coroutine>
+#include "platform/Coroutine.h"
 #include <cstdint>
 #include <exception>
 #include <functional>
@@ -38,6 +38,10 @@ public:
         std::exception_ptr error;
 
         Routine get_return_object() { return Routine(std::coroutine_handle<promise_type>::from_promise(*this)); }
+        /// Frames are kept and reused by size (main thread): starting routines allocates only while the
+        /// busiest moment so far is outgrown.
+        static void* operator new(std::size_t size);
+        static void operator delete(void* frame, std::size_t size) noexcept;
         std::suspend_always initial_suspend() noexcept { return {}; }
         struct FinalAwaiter {
             bool await_ready() noexcept { return false; }

@@ -1,10 +1,12 @@
 #include "platform/SceneManager.h"
 
 #include <algorithm>
+#include <cmath>
 #include <stdexcept>
 
 #include "platform/ContentError.h"
 #include "platform/Engine.h"
+#include "platform/Renderer.h"
 #include "platform/Resources.h"
 #include "platform/Scene.h"
 
@@ -38,6 +40,19 @@ void SceneManager::LoadScene(int buildIndex) {
         throw std::invalid_argument("no scene with build index " + std::to_string(buildIndex));
     }
     pendingIndex_ = buildIndex;
+}
+
+bool AsyncOperation::PicturesReady() const {
+    const Renderer* r = engine_ ? engine_->renderer() : nullptr;
+    return !r || r->preparedShare() >= 1.0f;
+}
+
+float AsyncOperation::progress() const {
+    const float files = progress_.load();
+    if (files >= 1.0f || PicturesReady()) return files;
+    // Until the pictures are ready the bar moves with both and stays short of the parking value.
+    const float both = 0.45f * (files / 0.9f + engine_->renderer()->preparedShare());
+    return std::min(both, std::nextafter(0.9f, 0.0f));
 }
 
 // --- the loading work, on whichever thread reads ---------------------------------------------------
@@ -77,6 +92,7 @@ std::shared_ptr<AsyncOperation> SceneManager::LoadSceneAsync(int buildIndex) {
     auto op = std::make_shared<AsyncOperation>();
     const SceneDefinition& def = build_[static_cast<size_t>(buildIndex)];
     op->buildIndex_ = buildIndex;
+    op->engine_ = &engine_;
     op->resources_ = &engine_.resources();
     if (def.assets) op->files_ = def.assets(engine_);
     op->perFrame_ = lockstep_ || !SKY_THREADS;
@@ -106,7 +122,7 @@ void SceneManager::EndOfFrame() {
 bool SceneManager::ActivateLoaded() {
     for (size_t i = 0; i < loads_.size(); ++i) {
         std::shared_ptr<AsyncOperation> op = loads_[i];
-        if (!op->prepared_.load() || !op->allowSceneActivation) continue;
+        if (!op->prepared_.load() || !op->allowSceneActivation || !op->PicturesReady()) continue;
 #if SKY_THREADS
         if (op->worker_.joinable()) op->worker_.join();
 #endif

@@ -32,8 +32,9 @@ struct SceneDefinition {
 
 class AsyncOperation {
   public:
-    /// 0 … 0.9 while the assets load; exactly 0.9f while activation is held back; 1 once done.
-    float progress() const { return progress_.load(); }
+    /// 0 … 0.9 while the assets load and the renderer prepares its pictures (half each); exactly 0.9f
+    /// while activation is held back; 1 once done. Main thread.
+    float progress() const;
     bool isDone() const { return done_.load(); }
     bool allowSceneActivation = true;
 
@@ -49,6 +50,8 @@ class AsyncOperation {
     std::atomic<bool> prepared_{false};  // loading complete; error_ is final
     std::atomic<bool> abandoned_{false};
     std::string error_;  // why the assets could not be read
+    bool PicturesReady() const;
+    const Engine* engine_ = nullptr;
     int buildIndex_ = -1;
     Resources* resources_ = nullptr;
     std::vector<std::string> files_;

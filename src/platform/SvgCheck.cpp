@@ -2,12 +2,12 @@
 
 #include <algorithm>
 #include <cctype>
-#include <charconv>
 #include <cmath>
 #include <map>
 #include <vector>
 
 #include "platform/ContentError.h"
+#include "platform/FloatText.h"
 #include "platform/Resources.h"
 
 namespace sky {
@@ -34,8 +34,8 @@ bool Numbers(std::string_view text, std::vector<float>& out) {
         while (p < end && (Space(*p) || *p == ',')) ++p;
         if (p == end) return true;
         float v = 0;
-        auto [next, ec] = std::from_chars(p, end, v);
-        if (ec != std::errc() || !std::isfinite(v)) return false;
+        const char* next = ReadFloat(p, end, v);
+        if (!next || !std::isfinite(v)) return false;
         p = next;
         if (end - p >= 2 && p[0] == 'p' && p[1] == 'x') p += 2;
         out.push_back(v);

@@ -48,7 +48,7 @@ std::optional<float> FacingAt(const TweenPath& path, float u, float lookAhead, b
 
 }  // namespace
 
-TweenManager::TweenManager(Engine& engine) : engine_(engine) {}
+TweenManager::TweenManager() = default;
 TweenManager::~TweenManager() = default;
 
 Tween& TweenManager::Add(GameObject& target, float duration, Tween::Capture capture, Tween::Apply apply) {

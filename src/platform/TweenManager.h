@@ -30,7 +30,7 @@ class Transform;
 
 class TweenManager {
   public:
-    explicit TweenManager(Engine& engine);
+    TweenManager();
     ~TweenManager();
     TweenManager(const TweenManager&) = delete;
     TweenManager& operator=(const TweenManager&) = delete;
@@ -74,7 +74,6 @@ class TweenManager {
     Tween& AddRotation(Transform& target, float toDeg, float duration, RotateMode mode, bool local);
     void Compact();
 
-    Engine& engine_;
     std::uint64_t nextId_ = 1;
     bool updating_ = false;  // finished tweens are only removed outside the update loop
     std::vector<std::unique_ptr<Tween>> tweens_;

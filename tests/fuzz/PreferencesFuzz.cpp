@@ -1,6 +1,6 @@
-// The preference store opening a damaged file: the input is the store file and its -wal. Opening must
-// give a usable store (moving a damaged file aside) or throw its documented error; reads and writes
-// afterwards must work.
+// The preference store opening a damaged file: the input is the store file and its -wal. Opening never
+// throws: it gives a usable store (moving a damaged file aside) or one that keeps this session's
+// writes in memory and says why; reads and writes afterwards must work either way.
 
 #include <cstddef>
 #include <cstdint>
@@ -8,7 +8,6 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <stdexcept>
 #include <string>
 
 #include "fuzz/FuzzDir.h"
@@ -36,17 +35,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fs::path file = dir / "prefs.db";
     Write(file, data, fileSize);
     if (size > fileSize) Write(dir / "prefs.db-wal", data + fileSize, size - fileSize);
-    try {
-        sky::Preferences prefs(file);
-        prefs.GetInt("Money");
-        prefs.GetFloat("Volume");
-        prefs.GetString("Name");
-        prefs.All();
-        prefs.SetInt("Money", 750);
-        if (prefs.GetInt("Money") != 750) std::abort();  // a fresh or kept store takes writes
-        prefs.DeleteKey("Money");
-    } catch (const std::runtime_error&) {
-        // No usable store could be made: the documented refusal.
-    }
+    sky::Preferences prefs(file);
+    prefs.GetInt("Money");
+    prefs.GetFloat("Volume");
+    prefs.GetString("Name");
+    prefs.All();
+    prefs.SetInt("Money", 750);
+    if (prefs.GetInt("Money") != 750) std::abort();  // every store serves its own writes
+    prefs.DeleteKey("Money");
     return 0;
 }

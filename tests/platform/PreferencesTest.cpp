@@ -226,6 +226,7 @@ Entry BurstEntry(int i) {
     std::vector<std::uint64_t> seqs{0};  // seqs[i]: sequence number of write i
     int reported = 0;
     auto reportAcknowledged = [&] {
+        prefs.Pump();  // builds without threads commit here, as a frame would
         while (reported + 1 < static_cast<int>(seqs.size()) && seqs[reported + 1] <= prefs.Durable()) {
             ++reported;
             if (write(reportFd, &reported, sizeof reported) != sizeof reported) _exit(3);

@@ -6,6 +6,7 @@
 
 #include "fixtures/EngineFixture.h"
 #include "platform/ContentError.h"
+#include "platform/Renderer.h"
 #include "platform/Scene.h"
 #include "platform/SceneManager.h"
 
@@ -75,6 +76,33 @@ TEST_P(SceneManagerTest, BackgroundLoadHoldsAtNineTenthsUntilActivationIsAllowed
     EXPECT_EQ(engine().scene().buildIndex(), 1);
     EXPECT_NE(engine().Find("b"), nullptr);
     EXPECT_EQ(engine().Find("a"), nullptr) << "the first scene's objects are gone";
+}
+
+// A renderer still preparing its pictures: the load counts them as its other half and waits for them.
+class PreparingRenderer : public Renderer {
+  public:
+    float share = 0;
+    void Draw(Engine&) override {}
+    float preparedShare() const override { return share; }
+};
+
+TEST_P(SceneManagerTest, BackgroundLoadWaitsForTheRenderersPictures) {
+    PreparingRenderer renderer;
+    engine().SetRenderer(&renderer);
+    auto op = engine().scenes().LoadSceneAsync(1);  // activation allowed from the start
+    FramesUntil([&] { return op->progress() >= 0.45f; });
+    EXPECT_EQ(op->progress(), 0.45f) << "every file read, no picture ready";
+    renderer.share = 0.5f;
+    EXPECT_FLOAT_EQ(op->progress(), 0.675f);
+    Frames(3);
+    EXPECT_FALSE(op->isDone());
+    EXPECT_EQ(engine().scene().name(), "First");
+    renderer.share = 1;
+    EXPECT_EQ(op->progress(), 0.9f);
+    Frames(1);
+    EXPECT_TRUE(op->isDone());
+    EXPECT_EQ(engine().scene().name(), "Second");
+    engine().SetRenderer(nullptr);
 }
 
 TEST_P(SceneManagerTest, AMalformedFileStopsTheSwitchWithItsName) {

@@ -47,9 +47,10 @@ class UiTest : public ::testing::Test {
         engine_->registry().Register<TestMenu>("TestMenu");
     }
 
-    void LoadMenu(int width = 540, int height = 960) {
+    void LoadMenu(int width = 540, int height = 960, Screen::Insets insets = {}) {
         engine_->screen().width = width;
         engine_->screen().height = height;
+        engine_->screen().safeInsets = insets;
         testing::BuildScene(*engine_, "scenes/ui_menu.json");
     }
 
@@ -107,27 +108,34 @@ TEST_F(UiTest, AnchoredRectsLayOutInCanvasUnits) {
 TEST_F(UiTest, CanvasFitsTheReferenceSizeUniformlyAndCentred) {
     struct Case {
         int width, height;
+        Screen::Insets insets;
         float scale;
-        Rect canvas, play;
+        Rect canvas, play, corner;
     };
     const std::vector<Case> cases = {
-        {540, 960, 1.0f, {0, 0, 540, 960}, {170, 540, 200, 80}},
-        {1080, 1920, 2.0f, {0, 0, 1080, 1920}, {340, 1080, 400, 160}},
+        {540, 960, {}, 1.0f, {0, 0, 540, 960}, {170, 540, 200, 80}, {410, 880, 100, 50}},
+        {1080, 1920, {}, 2.0f, {0, 0, 1080, 1920}, {340, 1080, 400, 160}, {820, 1760, 200, 100}},
         {1920,
          1080,
+         {},
          1.125f,
          {656.25f, 0, 607.5f, 1080},
-         {656.25f + 191.25f, 607.5f, 225, 90}},                           // bars at the sides
-        {1080, 2400, 2.0f, {0, 240, 1080, 1920}, {340, 1320, 400, 160}},  // bars above and below
+         {656.25f + 191.25f, 607.5f, 225, 90},
+         {656.25f + 461.25f, 990, 112.5f, 56.25f}},  // bars at the sides
+        // A tall phone: the canvas grows taller, the top-right corner stays at the top edge.
+        {1080, 2400, {}, 2.0f, {0, 0, 1080, 2400}, {340, 1320, 400, 160}, {820, 2240, 200, 100}},
+        // ... and keeps inside the safe-area insets (a notch above, a home bar below).
+        {1080, 2400, {100, 50, 0, 0}, 2.0f, {0, 50, 1080, 2250}, {340, 1295, 400, 160}, {820, 2140, 200, 100}},
     };
     for (const Case& c : cases) {
         Fresh();
-        LoadMenu(c.width, c.height);
+        LoadMenu(c.width, c.height, c.insets);
         std::string what = std::to_string(c.width) + "x" + std::to_string(c.height);
         const Canvas& canvas = *Obj("Canvas").GetComponent<Canvas>();
         EXPECT_FLOAT_EQ(canvas.scale(), c.scale) << what;
         ExpectRect(canvas.screenRect(), c.canvas, what);
         ExpectRect(ScreenRectOf("Canvas/Panel/Play"), c.play, what);
+        ExpectRect(ScreenRectOf("Canvas/Panel/Corner"), c.corner, what);
         // Presses land on the scaled button too.
         Tap(c.play.center());
         EXPECT_THAT(menu().calls, ElementsAre(Pair("OnPlay", 0.0f))) << what;

@@ -170,7 +170,8 @@ TEST(SpriteAtlas, PacksWithoutOverlapUntilFullThenStartsOver) {
     SDL_Renderer* sdl = SDL_CreateSoftwareRenderer(target);
     SDL_Surface* picture = SDL_CreateRGBSurfaceWithFormat(0, 200, 150, 32, SDL_PIXELFORMAT_ABGR8888);
     SDL_Surface* huge =
-        SDL_CreateRGBSurfaceWithFormat(0, TextureAtlas::kMaxPicture + 1, 8, 32, SDL_PIXELFORMAT_ABGR8888);
+        SDL_CreateRGBSurfaceWithFormat(0, TextureAtlas::kMaxPicture + 2 * TextureAtlas::kPad + 1, 8, 32,
+                                       SDL_PIXELFORMAT_ABGR8888);
     {
         TextureAtlas atlas(sdl);
         std::vector<std::pair<SDL_Texture*, SDL_Rect>> placed;
@@ -180,7 +181,7 @@ TEST(SpriteAtlas, PacksWithoutOverlapUntilFullThenStartsOver) {
         EXPECT_FALSE(atlas.full());
         while (atlas.Place(picture, page, where)) placed.emplace_back(page, where);
         EXPECT_TRUE(atlas.full());
-        EXPECT_GT(placed.size(), 400u);  // 4 pages of 10 x 13 pictures, less the gaps
+        EXPECT_GT(placed.size(), 400u);  // 4 pages of 10 x 13 pictures, less their frames
         for (size_t i = 0; i < placed.size(); ++i) {
             const SDL_Rect& a = placed[i].second;
             EXPECT_TRUE(a.x >= 0 && a.y >= 0 && a.x + a.w <= TextureAtlas::kPageSize &&
@@ -200,19 +201,25 @@ TEST(SpriteAtlas, PacksWithoutOverlapUntilFullThenStartsOver) {
     SDL_FreeSurface(target);
 }
 
-TEST(SdlWindowLetterbox, LargestCentredPortraitArea) {
+TEST(SdlWindowLetterbox, TheGameAreaFillsTheWindowBetweenTheWidestAndTallestShape) {
     struct Case {
+        int tallestH;  // of 9 wide; 16: the area keeps exactly 9:16
         int w, h;
         SDL_Rect area;
     };
-    for (Case c : {Case{540, 960, {0, 0, 540, 960}}, Case{1080, 960, {270, 0, 540, 960}},
-                   Case{540, 1200, {0, 120, 540, 960}}, Case{1000, 1000, {218, 0, 563, 1000}},
-                   Case{1080, 1920, {0, 0, 1080, 1920}}}) {
-        SDL_Rect r = SdlWindow::Letterbox(c.w, c.h, 9, 16);
-        EXPECT_EQ(r.x, c.area.x) << c.w << "x" << c.h;
-        EXPECT_EQ(r.y, c.area.y) << c.w << "x" << c.h;
-        EXPECT_EQ(r.w, c.area.w) << c.w << "x" << c.h;
-        EXPECT_EQ(r.h, c.area.h) << c.w << "x" << c.h;
+    for (Case c : {
+             // 9:16 only: bars at the sides of wider windows, above and below taller ones.
+             Case{16, 540, 960, {0, 0, 540, 960}}, Case{16, 1080, 960, {270, 0, 540, 960}},
+             Case{16, 540, 1200, {0, 120, 540, 960}}, Case{16, 1000, 1000, {218, 0, 563, 1000}},
+             Case{16, 1080, 1920, {0, 0, 1080, 1920}},
+             // Up to 9:22: 19.5:9 and 20:9 phones fill the screen; taller than 9:22 gets bars again.
+             Case{22, 1080, 960, {270, 0, 540, 960}}, Case{22, 1080, 2340, {0, 0, 1080, 2340}},
+             Case{22, 720, 1600, {0, 0, 720, 1600}}, Case{22, 900, 2400, {0, 100, 900, 2200}}}) {
+        SdlWindow::Options o;
+        o.tallestH = c.tallestH;
+        SDL_Rect r = SdlWindow::FitArea(c.w, c.h, o);
+        EXPECT_EQ((std::vector<int>{r.x, r.y, r.w, r.h}), (std::vector<int>{c.area.x, c.area.y, c.area.w, c.area.h}))
+            << c.w << "x" << c.h << " up to 9:" << c.tallestH;
     }
 }
 

@@ -54,12 +54,25 @@ std::uint64_t ContactTracker::Key(std::uint32_t a, std::uint32_t b) {
 ContactTracker::Pair& ContactTracker::Touch(b2Contact* contact) {
     std::uint64_t key =
         Key(ColliderOf(contact->GetFixtureA()).contactId_, ColliderOf(contact->GetFixtureB()).contactId_);
-    Pair& p = pairs_[key];
+    auto it = pairs_.find(key);
+    if (it == pairs_.end()) it = Insert(key);
+    Pair& p = it->second;
     if (!p.dirty) {
         p.dirty = true;
         dirty_.push_back(key);
     }
     return p;
+}
+
+// Pairs come and go all through play: their map nodes are kept and reused, so contacts allocate only
+// while the busiest moment so far is outgrown.
+ContactTracker::Pairs::iterator ContactTracker::Insert(std::uint64_t key) {
+    if (spare_.empty()) return pairs_.try_emplace(key).first;
+    auto node = std::move(spare_.back());
+    spare_.pop_back();
+    node.key() = key;
+    node.mapped() = Pair{};
+    return pairs_.insert(std::move(node)).position;
 }
 
 void ContactTracker::BeginContact(b2Contact* contact) {
@@ -106,7 +119,8 @@ void ContactTracker::Process(std::uint64_t key) {
         SendExit(a, b);
     }
     if (p.touching && !p.reported && a && b) p.reported = SendEnter(*a, *b);
-    if (!p.touching && !p.reported) pairs_.erase(key);
+    if (!p.touching && !p.reported)
+        spare_.push_back(pairs_.extract(key));  // by key: a handler may have rehashed
 }
 
 bool ContactTracker::SendEnter(Collider2D& a, Collider2D& b) {

@@ -40,13 +40,16 @@ class ContactTracker : public b2ContactListener {
         bool dirty = false;
     };
     static std::uint64_t Key(std::uint32_t a, std::uint32_t b);
+    using Pairs = std::unordered_map<std::uint64_t, Pair>;
+    Pairs::iterator Insert(std::uint64_t key);
     Pair& Touch(b2Contact* contact);
     Collider2D* Find(std::uint32_t id) const;
     void Process(std::uint64_t key);
     bool SendEnter(Collider2D& a, Collider2D& b);
     void SendExit(Collider2D* a, Collider2D* b);
 
-    std::unordered_map<std::uint64_t, Pair> pairs_;
+    Pairs pairs_;
+    std::vector<Pairs::node_type> spare_;
     std::vector<std::uint64_t> dirty_;
     std::unordered_map<std::uint32_t, Collider2D*> colliders_;
     std::uint32_t nextId_ = 1;

@@ -146,13 +146,13 @@ void Animator::Enter(int state) {
     stateTime_ = 0;
     fresh_ = true;
     ++entries_;
-    std::vector<bool> used(bound_.size(), false);
+    used_.assign(bound_.size(), false);  // keeps its storage: entering a state allocates nothing
     for (const AnimationTrack& t : ctrl_->states[static_cast<size_t>(state)].tracks) {
-        if (static_cast<size_t>(t.binding) < used.size()) used[static_cast<size_t>(t.binding)] = true;
+        if (static_cast<size_t>(t.binding) < used_.size()) used_[static_cast<size_t>(t.binding)] = true;
     }
     for (size_t i = 0; i < bound_.size(); ++i) {
-        if (bound_[i].animated && !used[i]) Revert(i);
-        bound_[i].animated = used[i];
+        if (bound_[i].animated && !used_[i]) Revert(i);
+        bound_[i].animated = used_[i];
     }
 }
 

@@ -104,6 +104,7 @@ class Animator : public Component {
 
     std::shared_ptr<const AnimatorController> ctrl_;
     std::vector<BoundValue> bound_;
+    std::vector<bool> used_;  // Enter's scratch: which bound values the new state animates
     std::map<std::string, bool> bools_;
     std::map<std::string, bool> triggers_;
     int state_ = -1;

@@ -33,13 +33,27 @@ std::unique_ptr<SdlAudio> SdlAudio::Open(const SoundSynth& synth) {
     std::unique_ptr<SdlAudio> audio(new SdlAudio());
     for (const std::string& name : synth.effectNames())
         audio->Add(audio->effects_, name, synth.Effect(name, rate, channels));
-    for (const std::string& name : synth.musicNames())
-        audio->Add(audio->music_, name, synth.Music(name, rate, channels));
+#if SKY_THREADS
+    audio->musicThread_ = std::thread(
+        [a = audio.get(), synth, rate, channels] { a->SynthesizeMusic(synth, rate, channels); });
+#else
+    audio->SynthesizeMusic(synth, rate, channels);
+#endif
     audio->SetMasterVolume(1.0f);
     return audio;
 }
 
+void SdlAudio::SynthesizeMusic(const SoundSynth& synth, int rate, int channels) {
+    std::map<std::string, Clip> songs;
+    for (const std::string& name : synth.musicNames()) Add(songs, name, synth.Music(name, rate, channels));
+    std::lock_guard lock(musicMutex_);
+    music_ = std::move(songs);
+    musicReady_ = true;
+    if (!wantedMusic_.empty()) StartMusic(wantedMusic_);
+}
+
 SdlAudio::~SdlAudio() {
+    if (musicThread_.joinable()) musicThread_.join();
     Mix_HaltChannel(-1);
     for (auto* clips : {&effects_, &music_}) {
         for (auto& [name, clip] : *clips) Mix_FreeChunk(clip.chunk);
@@ -75,11 +89,17 @@ void SdlAudio::Play(const std::string& clip, float volume) {
 }
 
 void SdlAudio::PlayMusic(const std::string& clip) {
+    std::lock_guard lock(musicMutex_);
+    wantedMusic_ = clip;
+    if (musicReady_) StartMusic(clip);
+}
+
+void SdlAudio::StartMusic(const std::string& clip) {
     if (clip == playingMusic_ && Mix_Playing(kMusicChannel)) return;
     auto it = music_.find(clip);
     if (it == music_.end() || !it->second.chunk) {
-        if (!warned_[clip]) Log::Line("skyraid: no music '" + clip + "' in sounds/synth.json");
-        warned_[clip] = true;
+        if (!musicWarned_[clip]) Log::Line("skyraid: no music '" + clip + "' in sounds/synth.json");
+        musicWarned_[clip] = true;
         return;
     }
     playingMusic_ = clip;

@@ -26,8 +26,9 @@ float Fraction(float v) {
 enum Kind { kSprite = 0, kLine = 1, kParticles = 2 };
 }  // namespace
 
-SdlRenderer::SdlRenderer(SDL_Renderer* renderer, const std::filesystem::path& spritesDir)
-    : renderer_(renderer), sprites_(spritesDir), text_(renderer), ui_(renderer, sprites_, text_) {
+SdlRenderer::SdlRenderer(SDL_Renderer* renderer, const std::filesystem::path& spritesDir,
+                         SpriteCache::Mode mode)
+    : renderer_(renderer), sprites_(spritesDir, mode), text_(renderer), ui_(renderer, sprites_, text_) {
     sprites_.SetRenderer(renderer);
 }
 
@@ -46,12 +47,13 @@ void SdlRenderer::SetScreen(const Screen& screen) {
 }
 
 void SdlRenderer::PrepareSprites(const std::vector<std::string>& spriteNames) {
-    sprites_.Prepare(spriteNames, referenceScale_.load());
+    sprites_.Prepare(spriteNames, referenceScale_);
 }
 
 void SdlRenderer::Draw(Engine& engine) {
     drawn_ = 0;
     SetScreen(engine.screen());
+    sprites_.BeginFrame();
     screenW_ = static_cast<float>(engine.screen().width);
     screenH_ = static_cast<float>(engine.screen().height);
     camera_ = Camera::main(engine);
@@ -188,7 +190,9 @@ void SdlRenderer::DrawTiled(const SpriteRenderer& s) {
             float iy0 = std::max(ty, top), iy1 = std::min(tyBottom, bottom);
             if (ix1 <= ix0 || iy1 <= iy0) continue;
             float kx = static_cast<float>(tex->width) / tileW, ky = static_cast<float>(tex->height) / tileH;
-            SDL_Rect src{static_cast<int>((ix0 - tx) * kx), static_cast<int>((iy0 - ty) * ky),
+            // The picture may be a stand-in of another size, or sit in an atlas page.
+            SDL_Rect src{tex->rect.x + static_cast<int>((ix0 - tx) * kx),
+                         tex->rect.y + static_cast<int>((iy0 - ty) * ky),
                          std::max(1, static_cast<int>(std::lround((ix1 - ix0) * kx))),
                          std::max(1, static_cast<int>(std::lround((iy1 - iy0) * ky)))};
             SDL_FRect dst{ix0, iy0, ix1 - ix0, iy1 - iy0};

@@ -7,11 +7,10 @@
 //
 // It draws into whatever the SDL renderer's viewport is, taking it to be the engine's screen: the
 // window sets the letterboxed game area as the viewport; an off-screen renderer draws to a surface.
-// Main thread only, except PrepareSprites.
+// Main thread only.
 
 #include <SDL.h>
 
-#include <atomic>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -40,14 +39,16 @@ struct RendererLooks {
 
 class SdlRenderer : public Renderer {
   public:
-    /// Draws with `renderer` (not owned); sprites come from `spritesDir`. Throws PlatformError when a
-    /// font is missing.
-    SdlRenderer(SDL_Renderer* renderer, const std::filesystem::path& spritesDir);
+    /// Draws with `renderer` (not owned); sprites come from `spritesDir`, made as `mode` says. Throws
+    /// PlatformError when a font is missing.
+    SdlRenderer(SDL_Renderer* renderer, const std::filesystem::path& spritesDir,
+                SpriteCache::Mode mode = SpriteCache::Mode::Immediate);
     ~SdlRenderer() override;
 
     void Draw(Engine& engine) override;
-    /// Rasterizes the sprites at the current screen's scale, so their first use does not stall a frame.
+    /// Queues the sprites at the current screen's scale, so their first use does not stall a frame.
     void PrepareSprites(const std::vector<std::string>& spriteNames) override;
+    float preparedShare() const override { return sprites_.preparedShare(); }
 
     void SetLooks(const RendererLooks& looks);
     /// Sets the scale PrepareSprites rasterizes at from the screen (called when the screen changes).
@@ -82,7 +83,7 @@ class SdlRenderer : public Renderer {
     TextCache text_;
     UiPainter ui_;
     RendererLooks looks_;
-    std::atomic<float> referenceScale_{1.0f};
+    float referenceScale_ = 1.0f;
     std::vector<Item> items_;
     std::vector<SDL_Vertex> vertices_;  // lines
     std::vector<SDL_Vertex> batch_;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/Input.h"
+#include "platform/SafeArea.h"
 #include "platform/PlatformError.h"
 
 namespace sky {
@@ -19,6 +20,7 @@ SdlWindow::SdlWindow(const Options& options) : options_(options) {
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+#ifndef __EMSCRIPTEN__  // the page's canvas is always there
     auto unset = [](const char* name) {
         const char* v = SDL_getenv(name);
         return !v || !*v;
@@ -28,6 +30,7 @@ SdlWindow::SdlWindow(const Options& options) : options_(options) {
         // Neither X11 nor Wayland can be reached; asking SDL would only add the libraries' own noise.
         throw PlatformError("cannot open a window: no window system (set DISPLAY or WAYLAND_DISPLAY)");
     }
+#endif
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         throw PlatformError(std::string("cannot open a window: ") + SDL_GetError());
     }
@@ -98,10 +101,17 @@ SDL_Rect SdlWindow::Letterbox(int width, int height, int aspectW, int aspectH) {
     return {(width - w) / 2, (height - h) / 2, w, h};
 }
 
+SDL_Rect SdlWindow::FitArea(int width, int height, const Options& o) {
+    auto wider = [&](int w, int h) { return static_cast<long long>(width) * h > static_cast<long long>(height) * w; };
+    if (wider(o.aspectW, o.aspectH)) return Letterbox(width, height, o.aspectW, o.aspectH);
+    if (!wider(o.tallestW, o.tallestH)) return Letterbox(width, height, o.tallestW, o.tallestH);
+    return {0, 0, std::max(width, 1), std::max(height, 1)};
+}
+
 SDL_Rect SdlWindow::gameArea() const {
     int w = 0, h = 0;
     SDL_GetRendererOutputSize(renderer_, &w, &h);
-    return Letterbox(w, h, options_.aspectW, options_.aspectH);
+    return FitArea(w, h, options_);
 }
 
 float SdlWindow::pixelDensity() const {
@@ -109,6 +119,17 @@ float SdlWindow::pixelDensity() const {
     SDL_GetWindowSize(window_, &ww, &wh);
     SDL_GetRendererOutputSize(renderer_, &dw, &dh);
     return ww > 0 ? static_cast<float>(dw) / static_cast<float>(ww) : 1.0f;
+}
+
+Screen::Insets SdlWindow::SafeInsets() const {
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(renderer_, &w, &h);
+    SDL_Rect area = gameArea();
+    Screen::Insets points = safe_area::WindowInsets();
+    float k = pixelDensity();
+    auto inside = [k](float inset, int bar) { return std::max(0.0f, inset * k - static_cast<float>(bar)); };
+    return {inside(points.top, area.y), inside(points.bottom, h - area.y - area.h), inside(points.left, area.x),
+            inside(points.right, w - area.x - area.w)};
 }
 
 int SdlWindow::refreshRate() const {
@@ -139,8 +160,9 @@ SdlWindow::Events SdlWindow::Poll() {
                 events.focusLost = true;
                 break;
             case SDL_WINDOWEVENT:
+                // Hidden: a browser tab or a phone app sent to the background.
                 if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST ||
-                    e.window.event == SDL_WINDOWEVENT_MINIMIZED) {
+                    e.window.event == SDL_WINDOWEVENT_MINIMIZED || e.window.event == SDL_WINDOWEVENT_HIDDEN) {
                     events.focusLost = true;
                 }
                 break;

@@ -1,6 +1,7 @@
 #pragma once
-// The desktop window: a portrait game area of a fixed aspect ratio, letterboxed inside a resizable,
-// high-DPI aware window, drawn with an SDL renderer (vsync when the driver offers it). Turns the left
+// The window: a portrait game area inside a resizable, high-DPI aware window (or the page's canvas in
+// the web build). The area fills the window between two shapes (from the widest to the tallest one,
+// e.g. 9:16 to 9:22 for tall phones); past them it gets bars. It is drawn with an SDL renderer (vsync when the driver offers it). Turns the left
 // mouse button and the first touch finger into the engine's primary pointer, in the engine's screen
 // pixels (the game area, origin bottom left). F11 toggles fullscreen. Main thread only.
 //
@@ -15,6 +16,7 @@
 
 #include "platform/Input.h"
 #include "platform/Math.h"
+#include "platform/Screen.h"
 
 namespace sky {
 
@@ -22,7 +24,8 @@ class SdlWindow {
   public:
     struct Options {
         int width = 540, height = 960;  ///< window size in points before fitting to the display
-        int aspectW = 9, aspectH = 16;  ///< the game area's shape
+        int aspectW = 9, aspectH = 16;          ///< the game area's widest shape
+        int tallestW = 9, tallestH = 16;        ///< its tallest shape
         std::string title = "skyraid";
         bool vsync = true;
         bool hidden = false;  ///< benchmarks: no window on screen
@@ -43,10 +46,13 @@ class SdlWindow {
     SdlWindow& operator=(const SdlWindow&) = delete;
 
     SDL_Renderer* renderer() const { return renderer_; }
-    /// The game area in drawable pixels: the largest rectangle of the aspect ratio centred in the window.
+    /// The game area in drawable pixels (FitArea of the window).
     SDL_Rect gameArea() const;
     /// Drawable pixels per window point.
     float pixelDensity() const;
+    /// The device's safe-area insets inside the game area, in drawable pixels (bars already keep the
+    /// area clear of part of them).
+    Screen::Insets SafeInsets() const;
     bool vsync() const { return vsync_; }
     /// The display's refresh rate in Hz (60 when it does not say).
     int refreshRate() const;
@@ -62,6 +68,9 @@ class SdlWindow {
 
     /// The largest `aspectW` x `aspectH` rectangle centred in `width` x `height`.
     static SDL_Rect Letterbox(int width, int height, int aspectW, int aspectH);
+    /// The whole `width` x `height` when its shape lies between the widest and the tallest shape of
+    /// `options`, else the Letterbox of the nearer one.
+    static SDL_Rect FitArea(int width, int height, const Options& options);
     /// A window point to the engine's screen pixels (origin bottom left of the game area).
     Vector2 ToScreen(float windowX, float windowY) const;
 

@@ -1,107 +1,44 @@
 #include "platform/sdl/SpriteCache.h"
 
 #include <SDL.h>
-#include <SDL_image.h>
 
-#include <charconv>
+#include <algorithm>
 #include <cmath>
-#include <fstream>
-#include <regex>
-#include <sstream>
-
-#include "platform/Log.h"
 
 namespace sky {
 namespace {
-constexpr int kMaxTexturePixels = 4096;     // a side; more would only waste memory
-constexpr std::uint64_t kKeepFrames = 600;  // textures not drawn for ~10 s are freed
+constexpr std::uint64_t kKeepFrames = 600;  // pictures made on demand and not drawn for ~10 s are freed
+// A picture serves scales from half its own (drawn smaller, filtering copes) to one bucket above it
+// (at most 19% enlarged), so a sprite that grows or shrinks on screen needs few pictures.
+constexpr float kMostShrink = 2.0f;
+constexpr float kMostGrowth = 1.19f;
 
-float ParseNumber(const std::string& text) {
-    float v = 0;
-    const char* begin = text.data();
-    while (*begin == ' ') ++begin;
-    std::from_chars(begin, text.data() + text.size(), v);
-    return v;
+bool Serves(const SpriteTexture& t, float pixelsPerUnit) {
+    return !t.exact && t.scale <= pixelsPerUnit * kMostShrink && t.scale * kMostGrowth >= pixelsPerUnit;
 }
 
-std::string Attribute(const std::string& tag, const std::string& name) {
-    std::smatch m;
-    std::regex re("\\s" + name + "\\s*=\\s*[\"']([^\"']*)[\"']");
-    return std::regex_search(tag, m, re) ? m[1].str() : std::string();
-}
-
-std::vector<float> Numbers(const std::string& text) {
-    std::vector<float> out;
-    std::string t = text;
-    for (char& c : t)
-        if (c == ',') c = ' ';
-    std::istringstream s(t);
-    s.imbue(std::locale::classic());
-    for (float v; s >> v;) out.push_back(v);
-    return out;
-}
-
-// The root <svg ...> tag: [begin, end) in the text, end just past its '>'.
-bool RootTag(const std::string& svg, size_t& begin, size_t& end) {
-    begin = svg.find("<svg");
-    if (begin == std::string::npos) return false;
-    end = svg.find('>', begin);
-    if (end == std::string::npos) return false;
-    ++end;
-    return true;
-}
-
-bool ReadInfo(const std::string& svg, SpriteInfo& info) {
-    size_t b = 0, e = 0;
-    if (!RootTag(svg, b, e)) return false;
-    std::string tag = svg.substr(b, e - b);
-    std::vector<float> box = Numbers(Attribute(tag, "viewBox"));
-    std::string w = Attribute(tag, "width"), h = Attribute(tag, "height");
-    info.width = w.empty() ? (box.size() == 4 ? box[2] : 0) : ParseNumber(w);
-    info.height = h.empty() ? (box.size() == 4 ? box[3] : 0) : ParseNumber(h);
-    if (!(info.width > 0 && info.height > 0)) return false;
-    std::vector<float> slice = Numbers(Attribute(tag, "data-slice"));
-    if (slice.size() == 1) slice.assign(4, slice[0]);
-    if (slice.size() == 4) {
-        info.sliced = true;
-        for (int i = 0; i < 4; ++i) info.slice[i] = std::max(0.0f, slice[static_cast<size_t>(i)]);
-    }
-    return true;
-}
-
-// The document with its root sized to width x height and stretched to fill it.
-std::string Resized(const std::string& svg, const SpriteInfo& info, int width, int height) {
-    size_t b = 0, e = 0;
-    RootTag(svg, b, e);
-    std::string tag = svg.substr(b, e - b);
-    std::string box = Attribute(tag, "viewBox");
-    static const std::regex drop(R"(\s(width|height|preserveAspectRatio|viewBox)\s*=\s*["'][^"']*["'])");
-    tag = std::regex_replace(tag, drop, "");
-    std::ostringstream root;
-    root.imbue(std::locale::classic());
-    root << " width=\"" << width << "\" height=\"" << height << "\" preserveAspectRatio=\"none\" viewBox=\"";
-    if (box.empty())
-        root << "0 0 " << info.width << " " << info.height;
-    else
-        root << box;
-    root << "\"";
-    tag.insert(4, root.str());
-    return svg.substr(0, b) + tag + svg.substr(e);
+double Seconds(Uint64 since) {
+    return static_cast<double>(SDL_GetPerformanceCounter() - since) /
+           static_cast<double>(SDL_GetPerformanceFrequency());
 }
 }  // namespace
 
-SpriteCache::SpriteCache(std::filesystem::path spritesDir) : dir_(std::move(spritesDir)) {}
+SpriteCache::SpriteCache(std::filesystem::path spritesDir, Mode mode)
+    : mode_(mode), preparer_(std::move(spritesDir), mode == Mode::Worker && SKY_THREADS) {}
 
 SpriteCache::~SpriteCache() {
     SetRenderer(nullptr);
-    for (auto& [key, surface] : prepared_) SDL_FreeSurface(surface);
+    for (PreparedSprite& p : arrived_) SDL_FreeSurface(p.surface);
 }
 
 void SpriteCache::SetRenderer(SDL_Renderer* renderer) {
-    for (auto& [key, t] : textures_) {
-        if (!t.inAtlas) SDL_DestroyTexture(t.texture);
+    for (auto& [name, entry] : entries_) {
+        for (SpriteTexture& t : entry.textures) {
+            if (!t.inAtlas) SDL_DestroyTexture(t.texture);
+        }
+        entry.textures.clear();
+        entry.asked.clear();
     }
-    textures_.clear();
     atlas_.reset();
     renderer_ = renderer;
     if (renderer) atlas_ = std::make_unique<TextureAtlas>(renderer);
@@ -112,155 +49,196 @@ float SpriteCache::Bucket(float pixelsPerUnit) {
     return std::exp2(steps / 4.0f);
 }
 
-std::uint64_t SpriteCache::ScaleKey(float bucket) {
-    return static_cast<std::uint64_t>(std::lround(std::log2(bucket) * 4.0f) + 1000);
+std::uint64_t SpriteCache::KeyOf(const SpriteJob& job) {
+    if (job.exactWidth > 0 && job.exactHeight > 0)
+        return (1ull << 63) | (static_cast<std::uint64_t>(job.exactWidth) << 24) |
+               static_cast<std::uint64_t>(job.exactHeight);
+    return static_cast<std::uint64_t>(std::lround(std::log2(job.scale) * 4.0f) + 1000);
 }
 
-std::uint64_t SpriteCache::ExactKey(int width, int height) {
-    return (1ull << 63) | (static_cast<std::uint64_t>(width) << 24) | static_cast<std::uint64_t>(height);
-}
-
-const SpriteCache::File& SpriteCache::Load(const std::string& name) {
-    auto [it, added] = files_.try_emplace(name);
-    File& f = it->second;
-    if (!added) return f;
-    std::filesystem::path path = dir_ / (name + ".svg");
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        Log::Line("skyraid: missing sprite " + path.string() +
-                  " (an asset of assets/sprites, see its README.md)");
-        return f;
+SpriteCache::Entry& SpriteCache::Find(const std::string& name) {
+    auto it = entries_.find(name);
+    if (it == entries_.end()) {
+        it = entries_.try_emplace(name).first;
+        it->second.file = &preparer_.File(name);
     }
-    f.svg.assign(std::istreambuf_iterator<char>(in), {});
-    f.ok = ReadInfo(f.svg, f.info);
-    if (!f.ok) Log::Line("skyraid: sprite " + path.string() + " is not an SVG with a width and a height");
-    return f;
+    return it->second;
 }
 
 const SpriteInfo* SpriteCache::Info(const std::string& name) {
-    std::lock_guard lock(mutex_);
-    const File& f = Load(name);
-    return f.ok ? &f.info : nullptr;
+    const Entry& e = Find(name);
+    return e.file->ok() ? &e.file->info() : nullptr;
 }
 
-SDL_Surface* SpriteCache::Rasterize(const File& file, int width, int height, bool stretch) {
-    std::string text = stretch ? Resized(file.svg, file.info, width, height) : file.svg;
-    SDL_RWops* rw = SDL_RWFromConstMem(text.data(), static_cast<int>(text.size()));
-    SDL_Surface* surface = rw ? IMG_LoadSizedSVG_RW(rw, width, height) : nullptr;
-    if (rw) SDL_RWclose(rw);
-    ++rasterCount_;
-    return surface;
-}
-
-const SpriteTexture* SpriteCache::Upload(const Key& key, SDL_Surface* surface, float scale, bool pack) {
-    if (!surface || !renderer_) {
-        if (surface) SDL_FreeSurface(surface);
-        return nullptr;
+// The picture that serves the scale best: the smallest at or above it, else the largest below.
+SpriteTexture* SpriteCache::Pick(Entry& entry, float pixelsPerUnit) {
+    SpriteTexture* best = nullptr;
+    for (SpriteTexture& t : entry.textures) {
+        if (!Serves(t, pixelsPerUnit)) continue;
+        const bool above = t.scale >= pixelsPerUnit, bestAbove = best && best->scale >= pixelsPerUnit;
+        if (!best || (above && (!bestAbove || t.scale < best->scale)) ||
+            (!above && !bestAbove && t.scale > best->scale))
+            best = &t;
     }
-    SpriteTexture t;
-    t.scale = scale;
-    t.lastUsed = frame_;
-    t.inAtlas = pack && atlas_->Place(surface, t.texture, t.rect);
-    int pageW = TextureAtlas::kPageSize, pageH = TextureAtlas::kPageSize;
-    if (!t.inAtlas) {
+    return best;
+}
+
+// Any picture of the sprite, the closest in scale first, to stand in while the right one is made.
+SpriteTexture* SpriteCache::Nearest(Entry& entry, float pixelsPerUnit) {
+    SpriteTexture* best = nullptr;
+    float bestGap = 0;
+    for (SpriteTexture& t : entry.textures) {
+        const float gap = std::abs(std::log2(t.scale / pixelsPerUnit)) + (t.exact ? 8.0f : 0.0f);
+        if (!best || gap < bestGap) best = &t, bestGap = gap;
+    }
+    return best;
+}
+
+SpriteTexture* SpriteCache::Exact(Entry& entry, int width, int height) {
+    for (SpriteTexture& t : entry.textures) {
+        if (t.exact && t.width == width && t.height == height) return &t;
+    }
+    return nullptr;
+}
+
+// Queues the picture unless it is on its way already; true when it was queued now.
+bool SpriteCache::Ask(Entry& entry, SpriteJob job, bool urgent) {
+    const std::uint64_t key = KeyOf(job);
+    if (std::find(entry.asked.begin(), entry.asked.end(), key) != entry.asked.end()) return false;
+    entry.asked.push_back(key);
+    preparer_.Request(std::move(job), urgent);
+    return true;
+}
+
+void SpriteCache::MakeNow() {
+    preparer_.Step(0);  // the urgent job is at the front
+    preparer_.TakeFinished(arrived_);
+    for (PreparedSprite& p : arrived_) Upload(p);
+    arrived_.clear();
+}
+
+const SpriteTexture* SpriteCache::Use(SpriteTexture* t) const {
+    if (t) t->lastUsed = frame_;
+    return t;
+}
+
+const SpriteTexture* SpriteCache::Get(const std::string& name, float pixelsPerUnit) {
+    Entry& entry = Find(name);
+    if (!entry.file->ok() || !renderer_) return nullptr;
+    if (SpriteTexture* t = Pick(entry, pixelsPerUnit)) return Use(t);
+    const float bucket = Bucket(pixelsPerUnit);
+    int w = 0, h = 0;
+    entry.file->PixelSize(bucket, w, h);
+    const int pad = std::max(w, h) <= TextureAtlas::kMaxPicture ? TextureAtlas::kPad : 0;
+    if (Ask(entry, {.name = name, .scale = bucket, .pad = pad}, true) && mode_ == Mode::Immediate) {
+        MakeNow();
+        if (SpriteTexture* t = Pick(entry, pixelsPerUnit)) return Use(t);
+    }
+    return Use(Nearest(entry, pixelsPerUnit));
+}
+
+const SpriteTexture* SpriteCache::GetExact(const std::string& name, int width, int height) {
+    Entry& entry = Find(name);
+    if (!entry.file->ok() || !renderer_) return nullptr;
+    width = std::max(width, 1);
+    height = std::max(height, 1);
+    if (SpriteTexture* t = Exact(entry, width, height)) return Use(t);
+    if (Ask(entry, {.name = name, .exactWidth = width, .exactHeight = height}, true) &&
+        mode_ == Mode::Immediate) {
+        MakeNow();
+        if (SpriteTexture* t = Exact(entry, width, height)) return Use(t);
+    }
+    return Use(Nearest(entry, static_cast<float>(height) / entry.file->info().height));
+}
+
+void SpriteCache::Prepare(const std::vector<std::string>& names, float pixelsPerUnit) {
+    const float bucket = Bucket(pixelsPerUnit), twice = Bucket(2 * bucket);
+    // The loading screen waits for the first pass only; the second follows on behind it.
+    for (const std::string& name : names) {
+        Entry& entry = Find(name);
+        if (!entry.file->ok()) continue;
+        int w = 0, h = 0;
+        entry.file->PixelSize(bucket, w, h);
+        const int pad = std::max(w, h) <= TextureAtlas::kMaxPicture ? TextureAtlas::kPad : 0;
+        if (Ask(entry, {.name = name, .scale = bucket, .pad = pad, .pinned = true, .loading = true}, false))
+            ++loadingAsked_;
+    }
+    // Growing explosions and pulsing pickups are drawn up to twice their size.
+    for (const std::string& name : names) {
+        Entry& entry = Find(name);
+        int w = 0, h = 0;
+        entry.file->PixelSize(twice, w, h);
+        if (entry.file->ok() && std::max(w, h) <= TextureAtlas::kMaxPicture)
+            Ask(entry, {.name = name, .scale = twice, .pad = TextureAtlas::kPad, .pinned = true}, false);
+    }
+}
+
+void SpriteCache::BeginFrame() {
+    const Uint64 start = SDL_GetPerformanceCounter();
+    if (mode_ != Mode::Immediate && !preparer_.threaded()) preparer_.Step(budget_.prepare);
+    preparer_.TakeFinished(arrived_);
+    // Oldest first, and at least one a frame, however long it takes.
+    size_t done = 0;
+    while (done < arrived_.size() &&
+           (done == 0 || mode_ == Mode::Immediate || Seconds(start) < budget_.upload))
+        Upload(arrived_[done++]);
+    arrived_.erase(arrived_.begin(), arrived_.begin() + static_cast<std::ptrdiff_t>(done));
+}
+
+bool SpriteCache::Place(SDL_Surface* surface, int pad, SpriteTexture& t) {
+    int pageW = surface->w, pageH = surface->h;
+    t.inAtlas = pad == TextureAtlas::kPad && atlas_->Place(surface, t.texture, t.rect);
+    if (t.inAtlas) {
+        pageW = pageH = TextureAtlas::kPageSize;
+    } else {
         t.texture = SDL_CreateTextureFromSurface(renderer_, surface);
-        t.rect = {0, 0, surface->w, surface->h};
-        pageW = surface->w, pageH = surface->h;
+        t.rect = {pad, pad, surface->w - 2 * pad, surface->h - 2 * pad};
         if (t.texture) SDL_SetTextureBlendMode(t.texture, SDL_BLENDMODE_BLEND);
     }
-    SDL_FreeSurface(surface);
-    if (!t.texture) return nullptr;
+    if (!t.texture) return false;
     t.width = t.rect.w;
     t.height = t.rect.h;
     t.u0 = static_cast<float>(t.rect.x) / static_cast<float>(pageW);
     t.v0 = static_cast<float>(t.rect.y) / static_cast<float>(pageH);
     t.u1 = static_cast<float>(t.rect.x + t.rect.w) / static_cast<float>(pageW);
     t.v1 = static_cast<float>(t.rect.y + t.rect.h) / static_cast<float>(pageH);
-    return &(textures_[key] = t);
+    return true;
 }
 
-const SpriteTexture* SpriteCache::Get(const std::string& name, float pixelsPerUnit) {
-    float bucket = Bucket(pixelsPerUnit);
-    Key key{name, ScaleKey(bucket)};
-    if (auto it = textures_.find(key); it != textures_.end()) {
-        it->second.lastUsed = frame_;
-        return &it->second;
-    }
-    SDL_Surface* surface = nullptr;
-    {
-        std::lock_guard lock(mutex_);
-        const File& f = Load(name);
-        if (!f.ok) return nullptr;
-        if (auto p = prepared_.find(key); p != prepared_.end()) {
-            surface = p->second;
-            prepared_.erase(p);
-        } else {
-            float s = std::min(bucket, kMaxTexturePixels / std::max(f.info.width, f.info.height));
-            surface = Rasterize(f, std::max(1, static_cast<int>(std::lround(f.info.width * s))),
-                                std::max(1, static_cast<int>(std::lround(f.info.height * s))), false);
-        }
-    }
-    return Upload(key, surface, bucket, true);
-}
-
-const SpriteTexture* SpriteCache::GetExact(const std::string& name, int width, int height) {
-    width = std::clamp(width, 1, kMaxTexturePixels);
-    height = std::clamp(height, 1, kMaxTexturePixels);
-    Key key{name, ExactKey(width, height)};
-    if (auto it = textures_.find(key); it != textures_.end()) {
-        it->second.lastUsed = frame_;
-        return &it->second;
-    }
-    SDL_Surface* surface = nullptr;
-    float scale = 1;
-    {
-        std::lock_guard lock(mutex_);
-        const File& f = Load(name);
-        if (!f.ok) return nullptr;
-        scale = static_cast<float>(height) / f.info.height;
-        // A picture prepared at just this size (a full-screen background at the reference scale) is used as
-        // is.
-        auto p = prepared_.find({name, ScaleKey(Bucket(scale))});
-        if (p != prepared_.end() && p->second->w == width && p->second->h == height) {
-            surface = p->second;
-            prepared_.erase(p);
-        } else {
-            surface = Rasterize(f, width, height, true);
-        }
-    }
-    return Upload(key, surface, scale, false);
-}
-
-void SpriteCache::Prepare(const std::vector<std::string>& names, float pixelsPerUnit) {
-    float bucket = Bucket(pixelsPerUnit);
-    for (const std::string& name : names) {
-        std::lock_guard lock(mutex_);
-        const File& f = Load(name);
-        Key key{name, ScaleKey(bucket)};
-        if (!f.ok || prepared_.count(key)) continue;
-        float s = std::min(bucket, kMaxTexturePixels / std::max(f.info.width, f.info.height));
-        // Rasterizing under the lock keeps the code simple; the main thread only waits on a miss.
-        if (SDL_Surface* surface =
-                Rasterize(f, std::max(1, static_cast<int>(std::lround(f.info.width * s))),
-                          std::max(1, static_cast<int>(std::lround(f.info.height * s))), false)) {
-            prepared_[key] = surface;
-        }
-    }
+void SpriteCache::Upload(PreparedSprite& p) {
+    if (p.job.loading) ++loadingReady_;
+    Entry& entry = Find(p.job.name);
+    if (!p.surface || !renderer_) return;  // stays asked for: a picture that failed is not tried again
+    const std::uint64_t key = KeyOf(p.job);
+    entry.asked.erase(std::remove(entry.asked.begin(), entry.asked.end(), key), entry.asked.end());
+    SpriteTexture t;
+    t.scale = p.job.exactWidth > 0 ? static_cast<float>(p.job.exactHeight) / entry.file->info().height
+                                   : p.job.scale;
+    t.exact = p.job.exactWidth > 0;
+    t.pinned = p.job.pinned;
+    t.lastUsed = frame_;
+    const bool placed = Place(p.surface, p.job.pad, t);
+    SDL_FreeSurface(p.surface);
+    p.surface = nullptr;
+    if (placed) entry.textures.push_back(t);
 }
 
 void SpriteCache::EndFrame() {
     ++frame_;
-    bool restartAtlas = atlas_ && atlas_->full();
-    for (auto it = textures_.begin(); it != textures_.end();) {
-        SpriteTexture& t = it->second;
-        if ((t.inAtlas && restartAtlas) || frame_ - t.lastUsed > kKeepFrames) {
-            if (!t.inAtlas) SDL_DestroyTexture(t.texture);  // atlas room is only won back by a restart
-            it = textures_.erase(it);
-        } else {
-            ++it;
+    for (auto& [name, entry] : entries_) {
+        auto stale = [this](const SpriteTexture& t) {
+            return !t.pinned && frame_ - t.lastUsed > kKeepFrames;
+        };
+        for (SpriteTexture& t : entry.textures) {
+            if (stale(t) && !t.inAtlas) SDL_DestroyTexture(t.texture);  // atlas room is not won back
         }
+        entry.textures.erase(std::remove_if(entry.textures.begin(), entry.textures.end(), stale),
+                             entry.textures.end());
     }
-    if (restartAtlas) atlas_->Clear();
+}
+
+float SpriteCache::preparedShare() const {
+    return loadingAsked_ == 0 ? 1.0f : static_cast<float>(loadingReady_) / static_cast<float>(loadingAsked_);
 }
 
 }  // namespace sky

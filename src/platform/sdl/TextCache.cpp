@@ -79,8 +79,8 @@ const TextTexture* TextCache::Get(const std::string& text, int pixelSize, bool b
                                   TextAlign align, int outlinePx) {
     if (text.empty() || pixelSize < 1) return nullptr;
     pixelSize = std::min(pixelSize, 512);
-    Key key{text, pixelSize, bold, wrapPx, static_cast<int>(align), outlinePx};
-    if (auto it = texts_.find(key); it != texts_.end()) {
+    const KeyView view{text, pixelSize, bold, wrapPx, static_cast<int>(align), outlinePx};
+    if (auto it = texts_.find(view); it != texts_.end()) {
         it->second.lastUsed = frame_;
         return &it->second;
     }
@@ -97,7 +97,7 @@ const TextTexture* TextCache::Get(const std::string& text, int pixelSize, bool b
         t.outlinePx = outlinePx;
     }
     t.lastUsed = frame_;
-    return &(texts_[key] = t);
+    return &(texts_[Key{text, pixelSize, bold, wrapPx, static_cast<int>(align), outlinePx}] = t);
 }
 
 void TextCache::EndFrame() {

@@ -3,8 +3,10 @@
 // white once per text, size and wrap width, and tinted when drawn. Main thread only.
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <string>
+#include <string_view>
 #include <tuple>
 
 #include "platform/ui/Text.h"
@@ -42,11 +44,25 @@ class TextCache {
 
   private:
     TTF_Font* Font(int pixelSize, bool bold);
+    // Looked up by a view of the text, so drawing a cached text every frame copies nothing.
     using Key = std::tuple<std::string, int, bool, int, int, int>;
+    using KeyView = std::tuple<std::string_view, int, bool, int, int, int>;
+    struct KeyLess {
+        using is_transparent = void;
+        static KeyView View(const KeyView& k) { return k; }
+        static KeyView View(const Key& k) {
+            return {std::get<0>(k), std::get<1>(k), std::get<2>(k),
+                    std::get<3>(k), std::get<4>(k), std::get<5>(k)};
+        }
+        template <class A, class B>
+        bool operator()(const A& a, const B& b) const {
+            return View(a) < View(b);
+        }
+    };
 
     SDL_Renderer* renderer_;
     std::map<std::pair<int, bool>, TTF_Font*> fonts_;
-    std::map<Key, TextTexture> texts_;
+    std::map<Key, TextTexture, KeyLess> texts_;
     std::uint64_t frame_ = 1;
 };
 

@@ -21,20 +21,37 @@ void VisitTree(GameObject& o, const std::function<void(GameObject&)>& visit) {
         VisitTree(*child, visit);
     }
 }
+
+Rect SafeArea(const Screen& screen) {
+    const Screen::Insets& in = screen.safeInsets;
+    return {in.left, in.bottom, static_cast<float>(screen.width) - in.left - in.right,
+            static_cast<float>(screen.height) - in.top - in.bottom};
+}
 }  // namespace
 
 float Canvas::FitScale(const Screen& screen, float width, float height) {
-    return std::min(static_cast<float>(screen.width) / width, static_cast<float>(screen.height) / height);
+    Rect safe = SafeArea(screen);
+    return std::min(safe.width / width, safe.height / height);
+}
+
+Vector2 Canvas::FitSize(const Screen& screen, float width, float height) {
+    return {width, std::max(height, SafeArea(screen).height / FitScale(screen, width, height))};
 }
 
 Rect Canvas::FitRect(const Screen& screen, float width, float height) {
+    Rect safe = SafeArea(screen);
     float k = FitScale(screen, width, height);
-    float w = width * k, h = height * k;
-    return {(static_cast<float>(screen.width) - w) / 2, (static_cast<float>(screen.height) - h) / 2, w, h};
+    Vector2 units = FitSize(screen, width, height);
+    float w = units.x * k, h = units.y * k;
+    return {safe.x + (safe.width - w) / 2, safe.y + (safe.height - h) / 2, w, h};
 }
 
 float Canvas::scale() const {
     return FitScale(engine().screen(), referenceWidth, referenceHeight);
+}
+
+Vector2 Canvas::size() const {
+    return FitSize(engine().screen(), referenceWidth, referenceHeight);
 }
 
 Rect Canvas::screenRect() const {

@@ -1,7 +1,9 @@
 #pragma once
-// Root of a UI tree: its children's RectTransforms lay out in `referenceWidth` x `referenceHeight`
-// canvas units, scaled uniformly to fit inside the screen and centred (letterboxed: bars at the sides
-// of a wide screen, above and below on a taller one).
+// Root of a UI tree: its children's RectTransforms lay out in canvas units, `referenceWidth` wide and
+// at least `referenceHeight` high, scaled uniformly to fit inside the screen's safe area (the screen
+// less its safe-area insets) and centred. A wider safe area gets bars at the sides; a taller one (a
+// tall phone) makes the canvas taller instead, so elements anchored to the top or bottom keep to those
+// edges.
 //
 // Drawing and hit order: canvases by `sortingOrder` (higher on top; equal ones in scene order), then
 // within a canvas depth first: a parent under its children, later siblings over earlier ones. The canvas
@@ -30,8 +32,13 @@ class Canvas : public Component {
     /// A canvas point in screen pixels.
     Vector2 CanvasToScreen(Vector2 canvasPoint) const;
 
-    /// The uniform fit of a reference size into a screen: pixels per unit, and the centred rectangle.
+    /// The canvas size in canvas units: the reference width, and the reference height or more.
+    Vector2 size() const;
+
+    /// The fit of a reference size into a screen's safe area: pixels per unit, the canvas size in
+    /// units (taller than the reference on a taller area) and its centred rectangle in pixels.
     static float FitScale(const Screen& screen, float width, float height);
+    static Vector2 FitSize(const Screen& screen, float width, float height);
     static Rect FitRect(const Screen& screen, float width, float height);
     /// The shown outermost canvases (active, enabled, no Canvas above them) in drawing order.
     static std::vector<Canvas*> InDrawOrder(const Engine& engine);

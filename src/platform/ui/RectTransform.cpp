@@ -17,7 +17,7 @@ struct UiFrame {
 };
 
 UiFrame FrameOf(const GameObject& o) {
-    if (const Canvas* c = o.GetComponent<Canvas>()) return {{0, 0, c->referenceWidth, c->referenceHeight}};
+    if (const Canvas* c = o.GetComponent<Canvas>()) return {{0, 0, c->size().x, c->size().y}};
     UiFrame parent = o.parent() ? FrameOf(*o.parent()) : UiFrame{{0, 0, 540, 960}};
     const RectTransform* rt = o.GetComponent<RectTransform>();
     if (!rt) return parent;

@@ -1,0 +1,64 @@
+#pragma once
+// The real game as the benchmarks drive it: the engine with every game component and both scenes, the
+// built-in pilot installed from a command line, and helpers to reach the main menu and a run.
+
+#include <filesystem>
+#include <memory>
+
+#include "app/Autopilot.h"
+#include "flow/UIManager.h"
+#include "platform/Engine.h"
+#include "platform/SceneManager.h"
+#include "platform/SystemOs.h"
+#include "scenes/GameComponents.h"
+#include "scenes/GameScenes.h"
+#include "services/ServiceSession.h"
+
+namespace bench {
+
+class GameSession {
+  public:
+    static constexpr float kFrame = 1.0f / 60.0f;
+
+    /// A fresh data folder each time, so no stored state carries over between runs.
+    explicit GameSession(const sky::CommandLine& command, const char* name = "skyraid-bench-session")
+        : data_(std::filesystem::temp_directory_path() / name) {
+        sky::SystemOs::SetPlatform(sky::Platform::Desktop);  // no interstitials in the way
+        std::filesystem::remove_all(data_);
+        engine_ = std::make_unique<sky::Engine>(
+            sky::Engine::Options{.seed = 1, .assetsDir = SKY_SOURCE_ASSETS, .dataDir = data_});
+        sky::GameComponents::RegisterAll(engine_->registry());
+        sky::GameScenes::AddToBuild(*engine_);
+        sky::Autopilot::Install(*engine_, command);
+        sky::ServiceSession::Prepare(*engine_, sky::Platform::Desktop);
+        engine_->scenes().Activate(0);
+    }
+    ~GameSession() {
+        engine_.reset();
+        std::error_code ec;
+        std::filesystem::remove_all(data_, ec);
+    }
+
+    sky::Engine& engine() { return *engine_; }
+    void Frame() { engine_->Frame(kFrame); }
+    /// Runs frames until the main menu shows (at most `limit`); false if it never does.
+    bool RunToMenu(int limit = 600) {
+        for (int i = 0; i < limit; ++i) {
+            Frame();
+            const sky::UIManager* ui = sky::UIManager::Instance;
+            if (ui && ui->mainPanel && ui->mainPanel->activeInHierarchy()) return true;
+        }
+        return false;
+    }
+    /// Presses Classic as the menu's button does and runs `seconds` of play.
+    void StartClassic(float seconds) {
+        sky::UIManager::Instance->PressedButtonClassic();
+        for (int i = 0; i < static_cast<int>(seconds * 60); ++i) Frame();
+    }
+
+  private:
+    std::filesystem::path data_;
+    std::unique_ptr<sky::Engine> engine_;
+};
+
+}  // namespace bench

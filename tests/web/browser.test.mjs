@@ -1,0 +1,129 @@
+// The web build in headless Chromium, as a phone player meets it: a 19.5:9 touch screen, the menu drawn
+// over the whole screen, a tap that starts Classic, a drag that steers, a hidden page that pauses, and
+// progress that survives a reload.
+import { after, before, test } from 'node:test';
+import assert from 'node:assert/strict';
+
+import { openBrowser, serveSite } from './harness.mjs';
+
+const phone = { width: 390, height: 844, deviceScaleFactor: 2, isMobile: true, hasTouch: true };
+let site, browser, page;
+
+async function state() {
+    return page.evaluate(() => JSON.parse(Module.UTF8ToString(Module._sky_state())));
+}
+
+async function until(what, check, seconds = 30) {
+    const end = Date.now() + seconds * 1000;
+    for (;;) {
+        const value = await check();
+        if (value) return value;
+        if (Date.now() > end) assert.fail(`timed out waiting for ${what}`);
+        await new Promise((resolve) => setTimeout(resolve, 100));
+    }
+}
+
+async function openGame(query = '') {
+    await page.goto(site.url + query, { waitUntil: 'load' });
+    await until('the main menu', () => page.evaluate(() => Boolean(window.Module && Module.shownScenes.MainScene)));
+}
+
+// Shares of the screenshot's pixels by coarse colour: a drawn menu has many, a blank canvas one.
+async function colourCount() {
+    const png = await page.screenshot({ encoding: 'base64' });
+    return page.evaluate(async (data) => {
+        const image = new Image();
+        image.src = `data:image/png;base64,${data}`;
+        await image.decode();
+        const canvas = new OffscreenCanvas(image.width, image.height);
+        const context = canvas.getContext('2d');
+        context.drawImage(image, 0, 0);
+        const pixels = context.getImageData(0, 0, image.width, image.height).data;
+        const seen = new Set();
+        for (let i = 0; i < pixels.length; i += 16) seen.add((pixels[i] >> 4) << 8 | (pixels[i + 1] >> 4) << 4 | pixels[i + 2] >> 4);
+        return { colours: seen.size, width: image.width, height: image.height };
+    }, png);
+}
+
+async function tap(x, y) {
+    await page.touchscreen.tap(x, y);
+}
+
+async function drag(from, to, steps = 12) {
+    await page.touchscreen.touchStart(from.x, from.y);
+    for (let i = 1; i <= steps; ++i) {
+        await page.touchscreen.touchMove(from.x + ((to.x - from.x) * i) / steps, from.y + ((to.y - from.y) * i) / steps);
+        await new Promise((resolve) => setTimeout(resolve, 30));
+    }
+    await page.touchscreen.touchEnd();
+}
+
+before(async () => {
+    site = await serveSite();
+    browser = await openBrowser();
+    page = await browser.newPage();
+    await page.setViewport(phone);
+});
+
+after(async () => {
+    if (browser) await browser.close();
+    if (site) await site.close();
+});
+
+test('the menu fills the phone screen and draws', async () => {
+    await openGame();
+    const size = await page.evaluate(() => {
+        const box = document.getElementById('canvas').getBoundingClientRect();
+        return { width: box.width, height: box.height, loading: document.getElementById('screen').classList.contains('shown') };
+    });
+    assert.deepEqual(size, { width: phone.width, height: phone.height, loading: false });
+    const shot = await colourCount();
+    assert.equal(shot.width, phone.width * phone.deviceScaleFactor);
+    assert.ok(shot.colours > 40, `only ${shot.colours} colours on the menu`);
+    assert.equal((await state()).panels.mainPanel, true);
+});
+
+test('a tap starts Classic and a drag moves the ship', async () => {
+    // The Classic button sits at 60 % of the screen's height, centred.
+    await tap(phone.width / 2, phone.height * 0.4);
+    await until('the run to start', async () => (await state()).panels.playPanel);
+    await new Promise((resolve) => setTimeout(resolve, 1500));  // the ship flies in
+    const before = (await state()).ship;
+    await drag({ x: phone.width / 2, y: phone.height * 0.75 }, { x: phone.width * 0.2, y: phone.height * 0.6 });
+    const after = (await state()).ship;
+    assert.ok(Math.abs(after.x - before.x) > 0.5,
+              `the ship stayed at x ${before.x} -> ${after.x}`);
+});
+
+test('hiding the page pauses the run', async () => {
+    assert.equal((await state()).panels.pausePanel, false);
+    // What a phone does when the player switches apps: the page becomes hidden.
+    await page.evaluate(() => {
+        Object.defineProperty(document, 'visibilityState', { value: 'hidden', configurable: true });
+        Object.defineProperty(document, 'hidden', { value: true, configurable: true });
+        document.dispatchEvent(new Event('visibilitychange'));
+    });
+    await until('the pause panel', async () => {
+        const s = await state();
+        return s.panels.pausePanel || s.ads.interstitialOpen;
+    });
+    await page.evaluate(() => {
+        delete document.visibilityState;
+        delete document.hidden;
+        document.dispatchEvent(new Event('visibilitychange'));
+    });
+});
+
+test('stored money survives a reload', async () => {
+    // The pilot plays a run until the ship has banked money. A copy to IndexedDB that starts after the
+    // money was read holds it: one more completion than the copy possibly in flight at that moment.
+    await openGame('?autoplay');
+    await tap(phone.width / 2, phone.height * 0.4);
+    await until('money in the store', async () => (await state()).prefs.Money > 0, 60);
+    const copies = await page.evaluate(() => Module.savedCopies);
+    const money = (await state()).prefs.Money;
+    await until('two more copies of the store', () => page.evaluate((n) => Module.savedCopies >= n + 2, copies), 60);
+    await openGame();
+    const reloaded = (await state()).prefs.Money;
+    assert.ok(reloaded >= money, `money ${money} before the reload, ${reloaded} after`);
+});
