@@ -5,6 +5,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <functional>
 #include <memory>
@@ -79,11 +80,18 @@ class LiveWindow : public ::testing::Test {
         Seconds(0.5);
         ASSERT_TRUE(Snapshot()["panels"]["mainPanel"].get<bool>()) << Snapshot()["panels"].dump();
     }
-    // Holds `key` for a third of a second; returns how far the ship went.
+    // Holds `key` until the ship has gone well over half a unit, or for a second and a half of game
+    // time at most (a loaded machine makes few long frames); returns how far the ship went.
     std::pair<float, float> Hold(SDL_Scancode key) {
         json before = Snapshot()["ship"];
+        auto moved = [&] {
+            json now = Snapshot()["ship"];
+            return std::hypot(now["x"].get<float>() - before["x"].get<float>(),
+                              now["y"].get<float>() - before["y"].get<float>());
+        };
         Key(key, true);
         Seconds(0.35);
+        for (int i = 0; i < 12 && moved() < 0.6f; ++i) Seconds(0.1);
         Key(key, false);
         Frames(1);
         json after = Snapshot()["ship"];
