@@ -23,14 +23,13 @@ class GameSession {
     /// A fresh data folder each time, so no stored state carries over between runs.
     explicit GameSession(const sky::CommandLine& command, const char* name = "skyraid-bench-session")
         : data_(std::filesystem::temp_directory_path() / name) {
-        sky::SystemOs::SetPlatform(sky::Platform::Desktop);  // no interstitials in the way
         std::filesystem::remove_all(data_);
         engine_ = std::make_unique<sky::Engine>(
             sky::Engine::Options{.seed = 1, .assetsDir = SKY_SOURCE_ASSETS, .dataDir = data_});
-        sky::GameComponents::RegisterAll(engine_->registry());
+        sky::GameComponents::RegisterAll(*engine_);
         sky::GameScenes::AddToBuild(*engine_);
         sky::Autopilot::Install(*engine_, command);
-        sky::ServiceSession::Prepare(*engine_, sky::Platform::Desktop);
+        sky::ServiceSession::Prepare(*engine_, sky::Platform::Desktop);  // no interstitials in the way
         engine_->scenes().Activate(0);
     }
     ~GameSession() {
