@@ -8,7 +8,7 @@
 namespace {
 
 class Spinner : public sky::Component {
-public:
+  public:
     float angle = 0;
     void Update() override {
         angle += 90.0f * engine().time().deltaTime;
@@ -23,8 +23,9 @@ void BM_FrameStep(benchmark::State& state) {
     engine.Frame(1.0f / 60.0f);
     for (auto _ : state) engine.Frame(1.0f / 60.0f);
     state.SetItemsProcessed(state.iterations() * state.range(0));
-    state.counters["ns_per_object"] = benchmark::Counter(
-        static_cast<double>(state.iterations() * state.range(0)), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["ns_per_object"] =
+        benchmark::Counter(static_cast<double>(state.iterations() * state.range(0)),
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_FrameStep)->Arg(1000)->Arg(4000)->Arg(16000)->Unit(benchmark::kMicrosecond);
 

@@ -21,7 +21,7 @@ struct CommandLine {
     std::string frameTimes;  ///< text file of each windowed frame's work and present gap
     int windowWidth = 540, windowHeight = 960;
     bool autoplay = false;
-    bool verbose = false;     ///< debug lines on the terminal too, not only in the debug log
+    bool verbose = false;  ///< debug lines on the terminal too, not only in the debug log
     // Test sessions only, never offered by the menus: the ship cannot be hurt; Classic starts at this level.
     bool invulnerable = false;
     int startLevel = 1;

@@ -5,8 +5,12 @@ namespace {
 AdsLink* registered = nullptr;
 }
 
-AdsLink* AdsLink::Ins() { return registered; }
+AdsLink* AdsLink::Ins() {
+    return registered;
+}
 
-void AdsLink::Set(AdsLink* service) { registered = service; }
+void AdsLink::Set(AdsLink* service) {
+    registered = service;
+}
 
 }  // namespace sky

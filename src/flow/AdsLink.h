@@ -8,7 +8,7 @@
 namespace sky {
 
 class AdsLink {
-public:
+  public:
     virtual ~AdsLink() = default;
     /// Shows an interstitial where possible and calls `done` exactly once: after the advertisement
     /// closes, or on a following frame when none is shown.

@@ -7,7 +7,9 @@
 
 namespace sky {
 
-CompleteLevel::CompleteLevel() { Expose("OnCompleteAnim", [this] { OnCompleteAnim(); }); }
+CompleteLevel::CompleteLevel() {
+    Expose("OnCompleteAnim", [this] { OnCompleteAnim(); });
+}
 
 void CompleteLevel::OnCompleteAnim() {
     if (auto* anim = GetComponent<Animator>()) anim->SetBool("levelAnim", false);

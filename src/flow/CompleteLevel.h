@@ -6,7 +6,7 @@
 namespace sky {
 
 class CompleteLevel : public Component {
-public:
+  public:
     CompleteLevel();
     /// Stops the banner and hides its text.
     void OnCompleteAnim();

@@ -12,7 +12,8 @@ Manager* Manager::Instance = nullptr;
 
 void Manager::Awake() {
     Instance = this;
-    engine().AddSnapshotWriter("isEndGame", [this](nlohmann::json& s) { s["isEndGame"] = isEndGame; }, this);
+    engine().AddSnapshotWriter(
+        "isEndGame", [this](nlohmann::json& s) { s["isEndGame"] = isEndGame; }, this);
 }
 
 void Manager::Start() {

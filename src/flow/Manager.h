@@ -7,7 +7,7 @@
 namespace sky {
 
 class Manager : public Component {
-public:
+  public:
     /// The one instance; set when the component is created.
     static Manager* Instance;
     /// Set at the ship's death, at the end of its explosion and after the last Classic level; cleared

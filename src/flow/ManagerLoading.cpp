@@ -7,13 +7,21 @@
 
 namespace sky {
 
-ManagerLoading::ManagerLoading() { Expose("LoadLevel", [this] { LoadLevel(); }); }
+ManagerLoading::ManagerLoading() {
+    Expose("LoadLevel", [this] { LoadLevel(); });
+}
 
-void ManagerLoading::Load(ContentReader& reader) { reader.ReadRef("loadingImg", loadingImg); }
+void ManagerLoading::Load(ContentReader& reader) {
+    reader.ReadRef("loadingImg", loadingImg);
+}
 
-void ManagerLoading::Start() { LoadLevel(); }
+void ManagerLoading::Start() {
+    LoadLevel();
+}
 
-void ManagerLoading::LoadLevel() { StartCoroutine(LoadAsyncGame()); }
+void ManagerLoading::LoadLevel() {
+    StartCoroutine(LoadAsyncGame());
+}
 
 Routine ManagerLoading::LoadAsyncGame() {
     std::shared_ptr<AsyncOperation> op = engine().scenes().LoadSceneAsync(1);

@@ -12,7 +12,7 @@ class Image;
 class AsyncOperation;
 
 class ManagerLoading : public Component {
-public:
+  public:
     Image* loadingImg = nullptr;
 
     ManagerLoading();
@@ -21,7 +21,7 @@ public:
     /// Starts the loading routine (a control may be bound to it).
     void LoadLevel();
 
-private:
+  private:
     Routine LoadAsyncGame();
 };
 

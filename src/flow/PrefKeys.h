@@ -52,11 +52,23 @@ inline constexpr StringPref ResetClickAds{"ResetClickAds", "aaa"};
 }  // namespace PrefKeys
 
 // Typed access: the key's own type and absent value, never another.
-inline int Read(const Preferences& p, IntPref k) { return p.GetInt(k.key, k.absent); }
-inline float Read(const Preferences& p, FloatPref k) { return p.GetFloat(k.key, k.absent); }
-inline std::string Read(const Preferences& p, StringPref k) { return p.GetString(k.key, k.absent); }
-inline void Write(Preferences& p, IntPref k, int v) { p.SetInt(k.key, v); }
-inline void Write(Preferences& p, FloatPref k, float v) { p.SetFloat(k.key, v); }
-inline void Write(Preferences& p, StringPref k, std::string_view v) { p.SetString(k.key, v); }
+inline int Read(const Preferences& p, IntPref k) {
+    return p.GetInt(k.key, k.absent);
+}
+inline float Read(const Preferences& p, FloatPref k) {
+    return p.GetFloat(k.key, k.absent);
+}
+inline std::string Read(const Preferences& p, StringPref k) {
+    return p.GetString(k.key, k.absent);
+}
+inline void Write(Preferences& p, IntPref k, int v) {
+    p.SetInt(k.key, v);
+}
+inline void Write(Preferences& p, FloatPref k, float v) {
+    p.SetFloat(k.key, v);
+}
+inline void Write(Preferences& p, StringPref k, std::string_view v) {
+    p.SetString(k.key, v);
+}
 
 }  // namespace sky

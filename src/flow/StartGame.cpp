@@ -5,10 +5,16 @@
 
 namespace sky {
 
-StartGame::StartGame() { Expose("LoadGame", [this] { LoadGame(); }); }
+StartGame::StartGame() {
+    Expose("LoadGame", [this] { LoadGame(); });
+}
 
-void StartGame::Start() { Invoke("LoadGame", 0.5f); }
+void StartGame::Start() {
+    Invoke("LoadGame", 0.5f);
+}
 
-void StartGame::LoadGame() { engine().scenes().LoadScene("MainScene"); }
+void StartGame::LoadGame() {
+    engine().scenes().LoadScene("MainScene");
+}
 
 }  // namespace sky

@@ -6,7 +6,7 @@
 namespace sky {
 
 class StartGame : public Component {
-public:
+  public:
     StartGame();
     void Start() override;
     void LoadGame();

@@ -7,8 +7,12 @@
 
 namespace sky {
 
-Transform& Component::transform() const { return owner_->transform(); }
-Engine& Component::engine() const { return owner_->engine(); }
+Transform& Component::transform() const {
+    return owner_->transform();
+}
+Engine& Component::engine() const {
+    return owner_->engine();
+}
 
 void Component::SetEnabled(bool enabled) {
     if (enabled_ == enabled) return;
@@ -22,11 +26,19 @@ void Component::SetEnabled(bool enabled) {
     }
 }
 
-RoutineHandle Component::StartCoroutine(Routine routine) { return {engine().StartRoutine(*this, std::move(routine))}; }
-void Component::StopCoroutine(RoutineHandle handle) { engine().StopRoutine(handle.id); }
-void Component::StopAllCoroutines() { engine().StopRoutinesOf(*this); }
+RoutineHandle Component::StartCoroutine(Routine routine) {
+    return {engine().StartRoutine(*this, std::move(routine))};
+}
+void Component::StopCoroutine(RoutineHandle handle) {
+    engine().StopRoutine(handle.id);
+}
+void Component::StopAllCoroutines() {
+    engine().StopRoutinesOf(*this);
+}
 
-void Component::Invoke(std::string_view operation, float delaySeconds) { InvokeRepeating(operation, delaySeconds, -1.0f); }
+void Component::Invoke(std::string_view operation, float delaySeconds) {
+    InvokeRepeating(operation, delaySeconds, -1.0f);
+}
 
 void Component::InvokeRepeating(std::string_view operation, float delaySeconds, float rateSeconds) {
     engine().invocations_.push_back(
@@ -61,7 +73,8 @@ void Component::ExposeFloat(std::string name, std::function<void(float)> operati
 }
 
 bool Component::HasOperation(std::string_view name) const {
-    return std::any_of(operations_.begin(), operations_.end(), [&](const auto& op) { return op.first == name; });
+    return std::any_of(operations_.begin(), operations_.end(),
+                       [&](const auto& op) { return op.first == name; });
 }
 
 bool Component::CallOperation(std::string_view name, float argument) {

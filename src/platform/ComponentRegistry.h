@@ -14,7 +14,7 @@
 namespace sky {
 
 class ComponentRegistry {
-public:
+  public:
     template <class T>
     void Register(std::string name) {
         factories_[name] = [] { return std::unique_ptr<Component>(Component::Create<T>()); };
@@ -26,7 +26,7 @@ public:
     /// The registered name of a component's type, or "" when it was never registered.
     std::string_view NameOf(const Component& component) const;
 
-private:
+  private:
     std::map<std::string, std::function<std::unique_ptr<Component>()>, std::less<>> factories_;
     std::unordered_map<std::type_index, std::string> names_;
 };

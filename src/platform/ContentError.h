@@ -7,8 +7,9 @@
 namespace sky {
 
 class ContentError : public std::runtime_error {
-public:
-    ContentError(const std::string& file, const std::string& path, const std::string& field, const std::string& what)
+  public:
+    ContentError(const std::string& file, const std::string& path, const std::string& field,
+                 const std::string& what)
         : std::runtime_error(Format(file, path, field, what)) {}
     explicit ContentError(const std::string& message) : std::runtime_error(message) {}
 

@@ -16,7 +16,8 @@ GameObject& ObjectPool::Spawn(const SpawnDef& def) {
         records_[id].free = false;
         o->SetParent(def.parent, false);
         Transform& t = o->transform();
-        t.localPosition = def.parent ? def.parent->transform().InverseTransformPoint(def.position) : def.position;
+        t.localPosition =
+            def.parent ? def.parent->transform().InverseTransformPoint(def.position) : def.position;
         t.localRotation = def.parent ? def.rotation - def.parent->transform().rotation() : def.rotation;
         o->SetActive(true);
         return *o;

@@ -20,7 +20,7 @@ class Engine;
 class GameObject;
 
 class ObjectPool {
-public:
+  public:
     explicit ObjectPool(Engine& engine) : engine_(engine) {}
 
     GameObject& Spawn(const SpawnDef& def);
@@ -33,13 +33,13 @@ public:
     /// Engine hook: forgets an instance being destroyed (scene switch, explicit destroy).
     void OnObjectDestroyed(const GameObject& object);
 
-private:
+  private:
     struct Record {
         const Template* prefab;
         bool free;
     };
     Engine& engine_;
-    std::unordered_map<std::uint64_t, Record> records_;                    // by object id
+    std::unordered_map<std::uint64_t, Record> records_;                     // by object id
     std::unordered_map<const Template*, std::vector<std::uint64_t>> free_;  // ids ready for reuse
 };
 

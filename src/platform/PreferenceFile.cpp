@@ -115,8 +115,7 @@ PreferenceEntry ColumnEntry(sqlite3_stmt* stmt) {
 void BindValue(sqlite3_stmt* stmt, const PreferenceEntry& entry) {
     sqlite3_bind_int(stmt, 2, static_cast<int>(entry.type));
     if (entry.type == Type::Int) sqlite3_bind_int(stmt, 3, entry.intValue);
-    if (entry.type == Type::Float)
-        sqlite3_bind_int64(stmt, 3, BitCast<std::uint32_t>(entry.floatValue));
+    if (entry.type == Type::Float) sqlite3_bind_int64(stmt, 3, BitCast<std::uint32_t>(entry.floatValue));
     if (entry.type == Type::String) BindText(stmt, 3, entry.stringValue);
 }
 

@@ -7,7 +7,7 @@
 namespace sky {
 
 class Random {
-public:
+  public:
     explicit Random(std::uint64_t seed = 1) { Seed(seed); }
     void Seed(std::uint64_t seed);
 
@@ -19,7 +19,7 @@ public:
     float Value() { return Range(0.0f, 1.0f); }
     std::uint64_t NextU64();
 
-private:
+  private:
     std::uint64_t s_[4]{};
 };
 

@@ -10,7 +10,7 @@ namespace sky {
 class Engine;
 
 class Renderer {
-public:
+  public:
     virtual ~Renderer() = default;
     /// Draws the current frame of the engine's scenes.
     virtual void Draw(Engine& engine) = 0;

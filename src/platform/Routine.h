@@ -12,10 +12,11 @@
 // resumed by the engine in the routine phase of the frame. It belongs to its component: deactivating
 // the component's object or destroying it ends the routine (its frame is destroyed, locals included).
 
-#include "platform/Coroutine.h"
 #include <cstdint>
 #include <exception>
 #include <functional>
+
+#include "platform/Coroutine.h"
 
 namespace sky {
 
@@ -31,13 +32,15 @@ struct RoutineWait {
 };
 
 class Routine {
-public:
+  public:
     struct promise_type {
         RoutineState* state = nullptr;
         std::coroutine_handle<promise_type> parent;
         std::exception_ptr error;
 
-        Routine get_return_object() { return Routine(std::coroutine_handle<promise_type>::from_promise(*this)); }
+        Routine get_return_object() {
+            return Routine(std::coroutine_handle<promise_type>::from_promise(*this));
+        }
         /// Frames are kept and reused by size (main thread): starting routines allocates only while the
         /// busiest moment so far is outgrown.
         static void* operator new(std::size_t size);
@@ -63,14 +66,18 @@ public:
     ~Routine();
 
     /// Gives up ownership of the coroutine frame (the engine takes it when the routine starts).
-    Handle Release() { Handle h = handle_; handle_ = {}; return h; }
+    Handle Release() {
+        Handle h = handle_;
+        handle_ = {};
+        return h;
+    }
 
     // Awaiting a routine from another routine runs it as a nested step.
     bool await_ready() const noexcept { return !handle_ || handle_.done(); }
     std::coroutine_handle<> await_suspend(Handle parent) noexcept;
     void await_resume();
 
-private:
+  private:
     Handle handle_;
 };
 

@@ -10,13 +10,16 @@ namespace sky {
 Scene::Scene(Engine& engine, std::string name, int buildIndex)
     : engine_(engine), name_(std::move(name)), buildIndex_(buildIndex) {}
 
-Scene::~Scene() { Clear(); }
+Scene::~Scene() {
+    Clear();
+}
 
 GameObject* Scene::Find(std::string_view path) const {
     size_t slash = path.find('/');
     std::string_view head = path.substr(0, slash);
     for (const auto& root : roots_) {
-        if (root->name == head) return slash == std::string_view::npos ? root.get() : root->Find(path.substr(slash + 1));
+        if (root->name == head)
+            return slash == std::string_view::npos ? root.get() : root->Find(path.substr(slash + 1));
     }
     return nullptr;
 }

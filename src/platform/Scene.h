@@ -12,7 +12,7 @@ class Engine;
 class GameObject;
 
 class Scene {
-public:
+  public:
     Scene(Engine& engine, std::string name, int buildIndex);
     ~Scene();
 
@@ -22,7 +22,7 @@ public:
     /// A root by name, or a path "Root/Child/Grandchild". Null when absent.
     GameObject* Find(std::string_view path) const;
 
-private:
+  private:
     friend class Engine;
     friend class GameObject;
     friend class SceneManager;

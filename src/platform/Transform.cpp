@@ -36,8 +36,12 @@ Vector3 Transform::lossyScale() const {
     return {s.x * localScale.x, s.y * localScale.y, s.z * localScale.z};
 }
 
-Vector2 Transform::up() const { return math::Rotate({0, 1}, rotation()); }
-Vector2 Transform::right() const { return math::Rotate({1, 0}, rotation()); }
+Vector2 Transform::up() const {
+    return math::Rotate({0, 1}, rotation());
+}
+Vector2 Transform::right() const {
+    return math::Rotate({1, 0}, rotation());
+}
 
 Vector3 Transform::TransformPoint(Vector3 local) const {
     Vector3 s = lossyScale();

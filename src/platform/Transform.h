@@ -9,7 +9,7 @@ namespace sky {
 class GameObject;
 
 class Transform {
-public:
+  public:
     explicit Transform(GameObject& owner) : owner_(owner) {}
 
     GameObject& gameObject() const { return owner_; }
@@ -21,7 +21,7 @@ public:
 
     Vector3 position() const;
     void SetPosition(Vector3 world);
-    float rotation() const;            ///< world rotation in degrees
+    float rotation() const;  ///< world rotation in degrees
     void SetRotation(float worldDeg);
     Vector3 lossyScale() const;
     /// World direction of the local +y axis (the way bullets and ships face).
@@ -32,7 +32,7 @@ public:
     Vector3 TransformPoint(Vector3 local) const;
     Vector3 InverseTransformPoint(Vector3 world) const;
 
-private:
+  private:
     GameObject& owner_;
 };
 

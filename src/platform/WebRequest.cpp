@@ -47,8 +47,8 @@ std::shared_ptr<WebRequest> WebRequest::Image(std::string url, const WebLimits& 
 
 std::shared_ptr<WebRequest> WebRequest::Start(Kind kind, std::string url, const WebLimits& limits,
                                               std::filesystem::path assetRoot) {
-    auto transfer =
-        std::make_shared<WebTransfer>(kind, std::move(url), WithoutZeroTimeouts(limits), std::move(assetRoot));
+    auto transfer = std::make_shared<WebTransfer>(kind, std::move(url), WithoutZeroTimeouts(limits),
+                                                  std::move(assetRoot));
     if (!transfer->IsAsset() && !UrlPolicy::IsWebUrl(transfer->url())) {
         transfer->Finish(0, "only http, https and asset: URLs can be downloaded");
     } else {

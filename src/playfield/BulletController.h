@@ -9,7 +9,7 @@ namespace sky {
 class Rigidbody2D;
 
 class BulletController : public Component {
-public:
+  public:
     float _Power = 1.0f;
     Rigidbody2D* rigid = nullptr;
 
@@ -21,7 +21,7 @@ public:
     void OnEnable() override;
     void Update() override;
 
-private:
+  private:
     ObjectHandle genEnemy_;
 };
 

@@ -10,7 +10,7 @@ namespace sky {
 class Camera;
 
 class CreateEdge : public Component {
-public:
+  public:
     float colDepth = 4.0f;  ///< wall thickness, world units
     float zPosition = 0.0f;
     Vector2 screenSize{};  ///< half the visible width (x) and height (y)
@@ -23,7 +23,7 @@ public:
     void Load(ContentReader& reader) override;
     void Awake() override;
 
-private:
+  private:
     Transform& MakeWall(const char* name);
     void Place(const Camera& cam);
 };

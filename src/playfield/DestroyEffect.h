@@ -6,7 +6,7 @@
 namespace sky {
 
 class DestroyEffect : public Component {
-public:
+  public:
     float TimeOff = 1.0f;
 
     DestroyEffect();

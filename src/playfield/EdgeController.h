@@ -7,7 +7,7 @@
 namespace sky {
 
 class EdgeController : public Component {
-public:
+  public:
     void OnTriggerEnter2D(Collider2D& other) override;
     /// Releases the object of `colTrans` to the bullet pool (kept for reuse).
     void HitCheck(Transform& colTrans);

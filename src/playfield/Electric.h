@@ -9,7 +9,7 @@ namespace sky {
 struct Template;
 
 class Electric : public Component {
-public:
+  public:
     Transform* objectPool = nullptr;  ///< the object tagged "ObjectPool", found on the first frame
     const Template* explosionBulletPlayer = nullptr;
 

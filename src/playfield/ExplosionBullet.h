@@ -6,13 +6,13 @@
 namespace sky {
 
 class ExplosionBullet : public Component {
-public:
+  public:
     /// Seconds between two looks at the particles.
     static constexpr float kCheckInterval = 0.1f;
 
     void OnEnable() override;
 
-private:
+  private:
     Routine WaitForParticles();
 };
 

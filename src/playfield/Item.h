@@ -12,7 +12,7 @@ namespace sky {
 class PlaneController;
 
 class Item : public Component {
-public:
+  public:
     /// Kinds of pickup by `id`.
     enum Kind {
         Coin = 0,
@@ -43,7 +43,7 @@ public:
     /// Returns the item to the object pool (the screen walls call it).
     void DestroyItem();
 
-private:
+  private:
     void ApplyEffect(PlaneController& ship);
 };
 

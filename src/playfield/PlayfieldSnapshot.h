@@ -9,11 +9,11 @@
 namespace sky {
 
 class PlayfieldSnapshot : public Component {
-public:
+  public:
     void Awake() override;
     void OnDestroy() override;
 
-private:
+  private:
     void Write(nlohmann::json& snapshot) const;
 };
 

@@ -13,7 +13,7 @@ namespace sky {
 class SpriteRenderer;
 
 class Scroll : public Component {
-public:
+  public:
     float speed = 0.1f;  ///< texture offset per second of game time, in texture repeats
     SpriteRenderer* rend = nullptr;
     bool isRightLeft = false;  ///< slide along x instead of y

@@ -10,7 +10,7 @@ namespace sky {
 class GameObject;
 
 class ShakeCamera : public Component {
-public:
+  public:
     Vector2 velocity{};        ///< spring-back velocities in x and y, kept between steps
     float smoothTimeX = 0.1f;  ///< seconds
     float smoothTimeY = 0.1f;
@@ -26,7 +26,7 @@ public:
     void Update() override;
     void FixedUpdate() override;
 
-private:
+  private:
     GameObject* camObject_ = nullptr;  // the editor reference; `cam` is its transform
 };
 

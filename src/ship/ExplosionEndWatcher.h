@@ -9,11 +9,11 @@ namespace sky {
 class ParticleSystem;
 
 class ExplosionEndWatcher : public Component {
-public:
+  public:
     void Awake() override;
     void Update() override;
 
-private:
+  private:
     ParticleSystem* particles_ = nullptr;
     bool ended_ = false;
 };

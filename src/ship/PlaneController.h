@@ -10,9 +10,8 @@
 //   other values: the ship does not move.
 // The two modes keep different margins from the screen edges; both are part of the game's feel.
 
-#include <nlohmann/json_fwd.hpp>
-
 #include <array>
+#include <nlohmann/json_fwd.hpp>
 #include <vector>
 
 #include "platform/Component.h"
@@ -28,28 +27,29 @@ class Camera;
 struct Template;
 
 class PlaneController : public Component {
-public:
+  public:
     /// The one ship; set when the component is created.
     static PlaneController* Instance;
     /// Hit points of a life in Classic and in every other mode (Freestyle: the first hit kills).
     static constexpr float kClassicHP = 10.0f;
     static constexpr float kFreestyleHP = 1.0f;
 
-    float HPmax = 0;             ///< full hit points of the current life
-    float preHP = 0;             ///< current hit points
-    int coin = 0;                ///< the run's score
-    int Money = 0;               ///< the money total last written by AddMoney
-    int speedMove = 10;          ///< direct mode: follow rate per second (editor value)
-    float distanceToHand = 1.0f; ///< direct mode: world units the ship is held above the finger (editor value)
-    bool canController = false;  ///< steering on; false until the first OnStart
-    bool isClick = false;        ///< touch mode: a drag is in progress
-    Vector2 tPos1{};             ///< touch mode: world point where the drag began
-    Vector2 tPos2{};             ///< touch mode: world point of the latest drag sample
-    Vector3 playerPosBeforeClicked{};  ///< touch mode: ship position when the drag began
-    GameObject* genEnemy = nullptr;    ///< the wave spawner tagged "GenEnemy", found on the first frame
+    float HPmax = 0;     ///< full hit points of the current life
+    float preHP = 0;     ///< current hit points
+    int coin = 0;        ///< the run's score
+    int Money = 0;       ///< the money total last written by AddMoney
+    int speedMove = 10;  ///< direct mode: follow rate per second (editor value)
+    float distanceToHand =
+        1.0f;  ///< direct mode: world units the ship is held above the finger (editor value)
+    bool canController = false;             ///< steering on; false until the first OnStart
+    bool isClick = false;                   ///< touch mode: a drag is in progress
+    Vector2 tPos1{};                        ///< touch mode: world point where the drag began
+    Vector2 tPos2{};                        ///< touch mode: world point of the latest drag sample
+    Vector3 playerPosBeforeClicked{};       ///< touch mode: ship position when the drag began
+    GameObject* genEnemy = nullptr;         ///< the wave spawner tagged "GenEnemy", found on the first frame
     GameObject* pointBornPlayer = nullptr;  ///< the spawn point (editor value)
-    float height = 0;            ///< visible world height, computed once on the first frame
-    float width = 0;             ///< visible world width, computed once on the first frame
+    float height = 0;                       ///< visible world height, computed once on the first frame
+    float width = 0;                        ///< visible world width, computed once on the first frame
 
     // Weapon state that every new life resets.
     bool isShield = false;
@@ -79,12 +79,12 @@ public:
     // The ship never decides to fire: it chooses which gun objects are active and starts their shot
     // controllers, which then fire until their object is deactivated.
 
-    Animator* anim = nullptr;             ///< gets "isDamage" on every hit that counts
-    std::vector<GameObject*> LvPlayers;   ///< gun sets; a set belongs to level n when its name holds n
+    Animator* anim = nullptr;                    ///< gets "isDamage" on every hit that counts
+    std::vector<GameObject*> LvPlayers;          ///< gun sets; a set belongs to level n when its name holds n
     const Template* _ExplosionPrefab = nullptr;  ///< the death explosion (made outside the pool)
     const Template* _ExplosionBoom = nullptr;    ///< the bomb's blast (from the pool)
-    GameObject* objectPool = nullptr;     ///< parent and position of the bomb's blast
-    GameObject* shield = nullptr;         ///< the shield visual
+    GameObject* objectPool = nullptr;            ///< parent and position of the bomb's blast
+    GameObject* shield = nullptr;                ///< the shield visual
 
     /// The power-up timers, advanced in the order of `PowerUp` every frame the ship is active.
     std::array<PowerUpTimer, kPowerUpKinds> powerUps{};
@@ -100,7 +100,8 @@ public:
     /// Enemy bullets hit harder by one point every this many spawner levels.
     static constexpr int kLevelsPerBonusPower = 15;
 
-    /// Activates the gun sets of level `lv`, deactivates the others, starts the active set's shot controllers.
+    /// Activates the gun sets of level `lv`, deactivates the others, starts the active set's shot
+    /// controllers.
     void SetShoot();
     /// The shield visual is shown exactly while `isShield`.
     void SetShield();
@@ -133,7 +134,7 @@ public:
     Reach DirectFingerReach() const;
     Reach TouchShipReach() const;
 
-private:
+  private:
     void LoadWeapons(ContentReader& reader);
     void AdvanceCountDowns();
     /// The power-up has run out: its timer stops, its bar hides and its effect is taken off.

@@ -6,9 +6,13 @@
 
 namespace sky {
 
-void PlayerController::Load(ContentReader& r) { r.Read("speed", speed, {.min = 0}); }
+void PlayerController::Load(ContentReader& r) {
+    r.Read("speed", speed, {.min = 0});
+}
 
-void PlayerController::Awake() { player = &transform(); }
+void PlayerController::Awake() {
+    player = &transform();
+}
 
 void PlayerController::Update() {
     const Input& input = engine().input();

@@ -8,10 +8,10 @@
 namespace sky {
 
 class PlayerController : public Component {
-public:
-    float speed = 10.0f;      ///< follow rate per second (editor value)
+  public:
+    float speed = 10.0f;          ///< follow rate per second (editor value)
     Transform* player = nullptr;  ///< the moved transform: the object's own
-    Vector2 offset{};         ///< finger world point minus the object's position at the press
+    Vector2 offset{};             ///< finger world point minus the object's position at the press
     bool isDragging = false;
 
     void Load(ContentReader& reader) override;

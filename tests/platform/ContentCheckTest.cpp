@@ -10,10 +10,10 @@
 #include "fixtures/HeadlessSession.h"
 #include "platform/ContentError.h"
 #include "platform/Engine.h"
+#include "platform/EngineComponents.h"
 #include "platform/ObjectBuilder.h"
 #include "platform/Resources.h"
 #include "platform/SvgCheck.h"
-#include "platform/EngineComponents.h"
 
 namespace sky {
 namespace {

@@ -125,7 +125,13 @@ TEST_F(UiTest, CanvasFitsTheReferenceSizeUniformlyAndCentred) {
         // A tall phone: the canvas grows taller, the top-right corner stays at the top edge.
         {1080, 2400, {}, 2.0f, {0, 0, 1080, 2400}, {340, 1320, 400, 160}, {820, 2240, 200, 100}},
         // ... and keeps inside the safe-area insets (a notch above, a home bar below).
-        {1080, 2400, {100, 50, 0, 0}, 2.0f, {0, 50, 1080, 2250}, {340, 1295, 400, 160}, {820, 2140, 200, 100}},
+        {1080,
+         2400,
+         {100, 50, 0, 0},
+         2.0f,
+         {0, 50, 1080, 2250},
+         {340, 1295, 400, 160},
+         {820, 2140, 200, 100}},
     };
     for (const Case& c : cases) {
         Fresh();

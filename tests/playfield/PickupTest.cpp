@@ -12,7 +12,7 @@ namespace sky {
 namespace {
 
 class PickupTest : public testing::CombatFixture {
-protected:
+  protected:
     void SetUp() override {
         MakeHud();
         MakeSpawner();

@@ -14,7 +14,7 @@ namespace sky {
 namespace {
 
 class PlayfieldTest : public testing::CombatFixture {
-protected:
+  protected:
     CreateEdge& Walls() {
         auto& edge = engine().CreateObject("Walls").AddComponent<CreateEdge>();
         return edge;

@@ -14,14 +14,14 @@ namespace {
 
 // Notes the bar's fill when the loading scene goes away with it.
 class FinalFill : public Component {
-public:
+  public:
     float* out = nullptr;
     void OnDestroy() override { *out = GetComponent<Image>()->fillAmount; }
 };
 
 // A first scene with one starter and a main scene that reads `files` content files in the background.
 class LoadingSceneTest : public testing::EngineFixture {
-protected:
+  protected:
     void Build(int files, bool plainStarter) {
         std::filesystem::create_directories(data_.path() / "content");
         std::vector<std::string> names;
@@ -29,7 +29,8 @@ protected:
             names.push_back("f" + std::to_string(i) + ".json");
             std::ofstream(data_.path() / "content" / names.back()) << "{}";
         }
-        engine_ = std::make_unique<Engine>(Engine::Options{.seed = 1, .assetsDir = data_.path() / "content", .dataDir = data_.path()});
+        engine_ = std::make_unique<Engine>(
+            Engine::Options{.seed = 1, .assetsDir = data_.path() / "content", .dataDir = data_.path()});
         engine().scenes().AddToBuild({"Loading", nullptr, [this, plainStarter](Engine& e) {
                                           GameObject& o = e.CreateObject("starter");
                                           if (plainStarter) {
@@ -41,7 +42,8 @@ protected:
                                               o.AddComponent<ManagerLoading>().loadingImg = bar;
                                           }
                                       }});
-        engine().scenes().AddToBuild({"MainScene", [names](Engine&) { return names; }, [](Engine& e) { e.CreateObject("main"); }});
+        engine().scenes().AddToBuild(
+            {"MainScene", [names](Engine&) { return names; }, [](Engine& e) { e.CreateObject("main"); }});
         engine().scenes().Activate(0);
     }
     Image* bar = nullptr;

@@ -12,10 +12,12 @@ namespace {
 
 // The headless screen is 540 x 960 pixels and the camera shows 5.625 x 10 world units.
 constexpr float kW = 5.625f, kH = 10.0f;
-Vector2 Px(float worldX, float worldY) { return {(worldX / kW + 0.5f) * 540, (worldY / kH + 0.5f) * 960}; }
+Vector2 Px(float worldX, float worldY) {
+    return {(worldX / kW + 0.5f) * 540, (worldY / kH + 0.5f) * 960};
+}
 
 class ShipControlTest : public testing::FlowScene {
-protected:
+  protected:
     void SetUp() override {
         Build();
         Frames(1);
@@ -63,8 +65,10 @@ struct DirectCase {
 TEST_F(ShipControlTest, DirectModeGlidesAboveTheLimitedFingerPoint) {
     ui->PressedButtonClassic();
     Steering(0);
-    for (DirectCase c : {DirectCase{{0, -5}, {0, 0.5f - kH / 2 + 1.2f}}, DirectCase{{0, 5}, {0, kH / 2 - 2.0f + 1.2f}},
-                         DirectCase{{-kW / 2, 0}, {0.25f - kW / 2, 1.2f}}, DirectCase{{kW / 2, -1}, {kW / 2 - 0.25f, 0.2f}}}) {
+    for (DirectCase c :
+         {DirectCase{{0, -5}, {0, 0.5f - kH / 2 + 1.2f}}, DirectCase{{0, 5}, {0, kH / 2 - 2.0f + 1.2f}},
+          DirectCase{{-kW / 2, 0}, {0.25f - kW / 2, 1.2f}},
+          DirectCase{{kW / 2, -1}, {kW / 2 - 0.25f, 0.2f}}}) {
         Down(c.finger);
         Frames(1);
         Vector3 first = At();

@@ -169,9 +169,8 @@ TEST(SpriteAtlas, PacksWithoutOverlapUntilFullThenStartsOver) {
     SDL_Surface* target = SDL_CreateRGBSurfaceWithFormat(0, 8, 8, 32, SDL_PIXELFORMAT_ABGR8888);
     SDL_Renderer* sdl = SDL_CreateSoftwareRenderer(target);
     SDL_Surface* picture = SDL_CreateRGBSurfaceWithFormat(0, 200, 150, 32, SDL_PIXELFORMAT_ABGR8888);
-    SDL_Surface* huge =
-        SDL_CreateRGBSurfaceWithFormat(0, TextureAtlas::kMaxPicture + 2 * TextureAtlas::kPad + 1, 8, 32,
-                                       SDL_PIXELFORMAT_ABGR8888);
+    SDL_Surface* huge = SDL_CreateRGBSurfaceWithFormat(
+        0, TextureAtlas::kMaxPicture + 2 * TextureAtlas::kPad + 1, 8, 32, SDL_PIXELFORMAT_ABGR8888);
     {
         TextureAtlas atlas(sdl);
         std::vector<std::pair<SDL_Texture*, SDL_Rect>> placed;
@@ -207,18 +206,18 @@ TEST(SdlWindowLetterbox, TheGameAreaFillsTheWindowBetweenTheWidestAndTallestShap
         int w, h;
         SDL_Rect area;
     };
-    for (Case c : {
-             // 9:16 only: bars at the sides of wider windows, above and below taller ones.
-             Case{16, 540, 960, {0, 0, 540, 960}}, Case{16, 1080, 960, {270, 0, 540, 960}},
-             Case{16, 540, 1200, {0, 120, 540, 960}}, Case{16, 1000, 1000, {218, 0, 563, 1000}},
-             Case{16, 1080, 1920, {0, 0, 1080, 1920}},
-             // Up to 9:22: 19.5:9 and 20:9 phones fill the screen; taller than 9:22 gets bars again.
-             Case{22, 1080, 960, {270, 0, 540, 960}}, Case{22, 1080, 2340, {0, 0, 1080, 2340}},
-             Case{22, 720, 1600, {0, 0, 720, 1600}}, Case{22, 900, 2400, {0, 100, 900, 2200}}}) {
+    for (Case c : {// 9:16 only: bars at the sides of wider windows, above and below taller ones.
+                   Case{16, 540, 960, {0, 0, 540, 960}}, Case{16, 1080, 960, {270, 0, 540, 960}},
+                   Case{16, 540, 1200, {0, 120, 540, 960}}, Case{16, 1000, 1000, {218, 0, 563, 1000}},
+                   Case{16, 1080, 1920, {0, 0, 1080, 1920}},
+                   // Up to 9:22: 19.5:9 and 20:9 phones fill the screen; taller than 9:22 gets bars again.
+                   Case{22, 1080, 960, {270, 0, 540, 960}}, Case{22, 1080, 2340, {0, 0, 1080, 2340}},
+                   Case{22, 720, 1600, {0, 0, 720, 1600}}, Case{22, 900, 2400, {0, 100, 900, 2200}}}) {
         SdlWindow::Options o;
         o.tallestH = c.tallestH;
         SDL_Rect r = SdlWindow::FitArea(c.w, c.h, o);
-        EXPECT_EQ((std::vector<int>{r.x, r.y, r.w, r.h}), (std::vector<int>{c.area.x, c.area.y, c.area.w, c.area.h}))
+        EXPECT_EQ((std::vector<int>{r.x, r.y, r.w, r.h}),
+                  (std::vector<int>{c.area.x, c.area.y, c.area.w, c.area.h}))
             << c.w << "x" << c.h << " up to 9:" << c.tallestH;
     }
 }

@@ -17,7 +17,7 @@ class Collider2D;
 struct Template;
 
 class Bullet : public Component {
-public:
+  public:
     float speed = 0;       ///< world units per second along the bullet's up direction
     ObjectHandle shooter;  ///< the object whose shot controller fired it (may be gone by now)
 
@@ -34,7 +34,7 @@ public:
 
     void OnDestroy() override;
 
-private:
+  private:
     friend class BulletPool;
     BulletPool* pool_ = nullptr;
     const Template* prefab_ = nullptr;

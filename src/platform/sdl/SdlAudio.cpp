@@ -34,8 +34,8 @@ std::unique_ptr<SdlAudio> SdlAudio::Open(const SoundSynth& synth) {
     for (const std::string& name : synth.effectNames())
         audio->Add(audio->effects_, name, synth.Effect(name, rate, channels));
 #if SKY_THREADS
-    audio->musicThread_ = std::thread(
-        [a = audio.get(), synth, rate, channels] { a->SynthesizeMusic(synth, rate, channels); });
+    audio->musicThread_ =
+        std::thread([a = audio.get(), synth, rate, channels] { a->SynthesizeMusic(synth, rate, channels); });
 #else
     audio->SynthesizeMusic(synth, rate, channels);
 #endif

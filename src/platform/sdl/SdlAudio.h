@@ -1,9 +1,9 @@
 #pragma once
 // Sound through SDL2_mixer: every effect of a SoundSynth is synthesized once when the device opens, and
 // the music loops on a thread of their own, off the start-up path (the longest song takes longer than a
-// frame; at once in builds without threads); a song asked for before it is ready starts when it is. Play mixes an effect on a free channel,
-// PlayMusic loops a song on a channel of its own (asking for the song already playing changes nothing).
-// The master volume scales both. Main thread.
+// frame; at once in builds without threads); a song asked for before it is ready starts when it is. Play
+// mixes an effect on a free channel, PlayMusic loops a song on a channel of its own (asking for the song
+// already playing changes nothing). The master volume scales both. Main thread.
 
 #include <cstdint>
 #include <map>

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "platform/Input.h"
-#include "platform/SafeArea.h"
 #include "platform/PlatformError.h"
+#include "platform/SafeArea.h"
 
 namespace sky {
 
@@ -102,7 +102,9 @@ SDL_Rect SdlWindow::Letterbox(int width, int height, int aspectW, int aspectH) {
 }
 
 SDL_Rect SdlWindow::FitArea(int width, int height, const Options& o) {
-    auto wider = [&](int w, int h) { return static_cast<long long>(width) * h > static_cast<long long>(height) * w; };
+    auto wider = [&](int w, int h) {
+        return static_cast<long long>(width) * h > static_cast<long long>(height) * w;
+    };
     if (wider(o.aspectW, o.aspectH)) return Letterbox(width, height, o.aspectW, o.aspectH);
     if (!wider(o.tallestW, o.tallestH)) return Letterbox(width, height, o.tallestW, o.tallestH);
     return {0, 0, std::max(width, 1), std::max(height, 1)};
@@ -128,8 +130,8 @@ Screen::Insets SdlWindow::SafeInsets() const {
     Screen::Insets points = safe_area::WindowInsets();
     float k = pixelDensity();
     auto inside = [k](float inset, int bar) { return std::max(0.0f, inset * k - static_cast<float>(bar)); };
-    return {inside(points.top, area.y), inside(points.bottom, h - area.y - area.h), inside(points.left, area.x),
-            inside(points.right, w - area.x - area.w)};
+    return {inside(points.top, area.y), inside(points.bottom, h - area.y - area.h),
+            inside(points.left, area.x), inside(points.right, w - area.x - area.w)};
 }
 
 int SdlWindow::refreshRate() const {
@@ -189,21 +191,35 @@ namespace {
 // Arrows and WASD by their place on the keyboard, whatever the layout.
 int KeyDirection(SDL_Scancode key) {
     switch (key) {
-        case SDL_SCANCODE_LEFT: case SDL_SCANCODE_A: return 1;
-        case SDL_SCANCODE_RIGHT: case SDL_SCANCODE_D: return 2;
-        case SDL_SCANCODE_UP: case SDL_SCANCODE_W: return 4;
-        case SDL_SCANCODE_DOWN: case SDL_SCANCODE_S: return 8;
-        default: return 0;
+        case SDL_SCANCODE_LEFT:
+        case SDL_SCANCODE_A:
+            return 1;
+        case SDL_SCANCODE_RIGHT:
+        case SDL_SCANCODE_D:
+            return 2;
+        case SDL_SCANCODE_UP:
+        case SDL_SCANCODE_W:
+            return 4;
+        case SDL_SCANCODE_DOWN:
+        case SDL_SCANCODE_S:
+            return 8;
+        default:
+            return 0;
     }
 }
 
 int PadDirection(Uint8 button) {
     switch (button) {
-        case SDL_CONTROLLER_BUTTON_DPAD_LEFT: return 1;
-        case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: return 2;
-        case SDL_CONTROLLER_BUTTON_DPAD_UP: return 4;
-        case SDL_CONTROLLER_BUTTON_DPAD_DOWN: return 8;
-        default: return 0;
+        case SDL_CONTROLLER_BUTTON_DPAD_LEFT:
+            return 1;
+        case SDL_CONTROLLER_BUTTON_DPAD_RIGHT:
+            return 2;
+        case SDL_CONTROLLER_BUTTON_DPAD_UP:
+            return 4;
+        case SDL_CONTROLLER_BUTTON_DPAD_DOWN:
+            return 8;
+        default:
+            return 0;
     }
 }
 
@@ -229,13 +245,20 @@ void SdlWindow::HandleKey(const SDL_KeyboardEvent& key, Events& events) {
     }
     if (!down || key.repeat) return;
     switch (key.keysym.sym) {
-        case SDLK_F11: ToggleFullscreen(); break;
+        case SDLK_F11:
+            ToggleFullscreen();
+            break;
         case SDLK_ESCAPE:
-        case SDLK_AC_BACK: events.back = true; break;
+        case SDLK_AC_BACK:
+            events.back = true;
+            break;
         case SDLK_SPACE:
         case SDLK_RETURN:
-        case SDLK_KP_ENTER: events.input.push_back({Input::EventKind::Submit, {}}); break;
-        default: break;
+        case SDLK_KP_ENTER:
+            events.input.push_back({Input::EventKind::Submit, {}});
+            break;
+        default:
+            break;
     }
 }
 
@@ -246,7 +269,8 @@ void SdlWindow::HandleGamepad(const SDL_Event& e, Events& events) {
             return;
         case SDL_CONTROLLERDEVICEREMOVED:
             std::erase_if(gamepads_, [&](SDL_GameController* pad) {
-                if (SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(pad)) != e.cdevice.which) return false;
+                if (SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(pad)) != e.cdevice.which)
+                    return false;
                 SDL_GameControllerClose(pad);
                 return true;
             });
@@ -261,7 +285,8 @@ void SdlWindow::HandleGamepad(const SDL_Event& e, Events& events) {
             bool down = e.type == SDL_CONTROLLERBUTTONDOWN;
             if (int direction = PadDirection(e.cbutton.button)) return HoldDirection(direction, down, events);
             if (!down) return;
-            if (e.cbutton.button == SDL_CONTROLLER_BUTTON_A) events.input.push_back({Input::EventKind::Submit, {}});
+            if (e.cbutton.button == SDL_CONTROLLER_BUTTON_A)
+                events.input.push_back({Input::EventKind::Submit, {}});
             if (e.cbutton.button == SDL_CONTROLLER_BUTTON_B) events.back = true;
             if (e.cbutton.button == SDL_CONTROLLER_BUTTON_START) events.pause = true;
             return;
@@ -298,7 +323,8 @@ void SdlWindow::MoveStick(Events& events) {
     constexpr float kMenuPush = 0.5f;
     int at = 0;
     if (std::abs(stick_.x) >= kMenuPush || std::abs(stick_.y) >= kMenuPush) {
-        at = std::abs(stick_.x) > std::abs(stick_.y) ? (stick_.x > 0 ? kRight : kLeft) : (stick_.y > 0 ? kUp : kDown);
+        at = std::abs(stick_.x) > std::abs(stick_.y) ? (stick_.x > 0 ? kRight : kLeft)
+                                                     : (stick_.y > 0 ? kUp : kDown);
     }
     if (at != stickAt_ && at != 0) events.input.push_back({Input::EventKind::Navigate, VectorOf(at)});
     stickAt_ = at;

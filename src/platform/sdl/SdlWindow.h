@@ -1,9 +1,10 @@
 #pragma once
 // The window: a portrait game area inside a resizable, high-DPI aware window (or the page's canvas in
 // the web build). The area fills the window between two shapes (from the widest to the tallest one,
-// e.g. 9:16 to 9:22 for tall phones); past them it gets bars. It is drawn with an SDL renderer (vsync when the driver offers it). Turns the left
-// mouse button and the first touch finger into the engine's primary pointer, in the engine's screen
-// pixels (the game area, origin bottom left). F11 toggles fullscreen. Main thread only.
+// e.g. 9:16 to 9:22 for tall phones); past them it gets bars. It is drawn with an SDL renderer (vsync when
+// the driver offers it). Turns the left mouse button and the first touch finger into the engine's primary
+// pointer, in the engine's screen pixels (the game area, origin bottom left). F11 toggles fullscreen. Main
+// thread only.
 //
 // Keys and gamepads (SDL's game-controller interface, plugged in or out at any time): arrows, WASD, the
 // d-pad and the left stick steer and walk the menus; Space, Enter and A press the selection; Escape,
@@ -23,18 +24,18 @@ namespace sky {
 class SdlWindow {
   public:
     struct Options {
-        int width = 540, height = 960;  ///< window size in points before fitting to the display
-        int aspectW = 9, aspectH = 16;          ///< the game area's widest shape
-        int tallestW = 9, tallestH = 16;        ///< its tallest shape
+        int width = 540, height = 960;    ///< window size in points before fitting to the display
+        int aspectW = 9, aspectH = 16;    ///< the game area's widest shape
+        int tallestW = 9, tallestH = 16;  ///< its tallest shape
         std::string title = "skyraid";
         bool vsync = true;
-        bool hidden = false;  ///< benchmarks: no window on screen
+        bool hidden = false;          ///< benchmarks: no window on screen
         float stickDeadZone = 0.25f;  ///< stick deflections below this share of full do not steer
     };
     struct Events {
         bool quit = false;                ///< the window was closed
-        bool back = false;       ///< Escape, the Android back key or a gamepad's B went down
-        bool pause = false;      ///< a gamepad's Start went down, or the gamepad was unplugged
+        bool back = false;                ///< Escape, the Android back key or a gamepad's B went down
+        bool pause = false;               ///< a gamepad's Start went down, or the gamepad was unplugged
         bool focusLost = false;           ///< the window went to the background
         std::vector<Input::Event> input;  ///< for the engine's Input, in the order they came
     };
@@ -91,9 +92,9 @@ class SdlWindow {
     bool mouseHeld_ = false;
     bool fingerDown_ = false;
     SDL_FingerID finger_ = 0;
-    int keysHeld_ = 0;   // Direction bits of arrows, WASD and the d-pad
-    Vector2 stick_{};    // the left stick past its dead zone, else zero
-    int stickAt_ = 0;    // the Direction the stick points far enough to walk the menus
+    int keysHeld_ = 0;    // Direction bits of arrows, WASD and the d-pad
+    Vector2 stick_{};     // the left stick past its dead zone, else zero
+    int stickAt_ = 0;     // the Direction the stick points far enough to walk the menus
     Vector2 steering_{};  // what the engine was last told
     std::vector<SDL_GameController*> gamepads_;
 };
