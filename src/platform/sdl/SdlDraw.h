@@ -28,9 +28,13 @@ inline SDL_FRect ToSdl(const Rect& r, float screenHeight) {
     return {r.x, screenHeight - (r.y + r.height), r.width, r.height};
 }
 
+inline void Tint(SDL_Texture* texture, SDL_Color c) {
+    SDL_SetTextureColorMod(texture, c.r, c.g, c.b);
+    SDL_SetTextureAlphaMod(texture, c.a);
+}
+
 inline void Tint(SDL_Texture* texture, Color c) {
-    SDL_SetTextureColorMod(texture, Byte(c.r), Byte(c.g), Byte(c.b));
-    SDL_SetTextureAlphaMod(texture, Byte(c.a));
+    Tint(texture, ToSdl(c));
 }
 
 inline void FillRect(SDL_Renderer* renderer, const SDL_FRect& r, Color c) {

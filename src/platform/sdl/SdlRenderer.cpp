@@ -57,32 +57,48 @@ void SdlRenderer::Draw(Engine& engine) {
     screenW_ = static_cast<float>(engine.screen().width);
     screenH_ = static_cast<float>(engine.screen().height);
     camera_ = Camera::main(engine);
+    items_.clear();
+    if (camera_ && camera_->worldHeight() > 0) {
+        pixelsPerWorldUnit_ = screenH_ / camera_->worldHeight();
+        CollectWorld(engine);
+    }
+    // Under a software rasterizer every pixel costs: the camera's colour is left out where an opaque
+    // background would paint over all of it anyway.
+    if (!BackgroundHidden()) FillBackground();
+    for (const Item& item : items_) {
+        switch (item.kind) {
+            case kSprite:
+                DrawSprite(static_cast<const SpriteRenderer&>(*item.component));
+                break;
+            case kLine:
+                DrawLine(static_cast<const LineRenderer&>(*item.component));
+                break;
+            default:
+                DrawParticles(static_cast<const ParticleSystem&>(*item.component));
+                break;
+        }
+    }
+    Flush();
+    drawn_ += ui_.Draw(engine);
+    sprites_.EndFrame();
+    text_.EndFrame();
+}
+
+void SdlRenderer::FillBackground() {
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
     SDL_Color bg = sdl::ToSdl(camera_ ? camera_->backgroundColor : Color{0, 0, 0, 1});
     SDL_SetRenderDrawColor(renderer_, bg.r, bg.g, bg.b, 255);
     SDL_FRect all{0, 0, screenW_, screenH_};
     SDL_RenderFillRectF(renderer_, &all);
-    if (camera_ && camera_->worldHeight() > 0) {
-        pixelsPerWorldUnit_ = screenH_ / camera_->worldHeight();
-        CollectWorld(engine);
-        for (const Item& item : items_) {
-            switch (item.kind) {
-                case kSprite:
-                    DrawSprite(static_cast<const SpriteRenderer&>(*item.component));
-                    break;
-                case kLine:
-                    DrawLine(static_cast<const LineRenderer&>(*item.component));
-                    break;
-                default:
-                    DrawParticles(static_cast<const ParticleSystem&>(*item.component));
-                    break;
-            }
-        }
-        Flush();
-    }
-    drawn_ += ui_.Draw(engine);
-    sprites_.EndFrame();
-    text_.EndFrame();
+}
+
+bool SdlRenderer::BackgroundHidden() {
+    if (items_.empty() || items_.front().kind != kSprite) return false;
+    const auto& s = static_cast<const SpriteRenderer&>(*items_.front().component);
+    Tiles tiles;
+    if (!s.useMaterial || !LayTiles(s, tiles) || !Opaque(tiles)) return false;
+    const SDL_FRect& a = tiles.area;
+    return a.x <= 0 && a.y <= 0 && a.x + a.w >= screenW_ && a.y + a.h >= screenH_;
 }
 
 template <class T>
@@ -161,24 +177,43 @@ void SdlRenderer::Flush() {
     batchTexture_ = nullptr;
 }
 
-// A material laid as tiles over the renderer's rectangle (rotation is not applied: backgrounds stand
-// upright). The texture coordinate at the rectangle's bottom left is the material's offset, so a growing
-// y offset moves the picture down the screen.
-void SdlRenderer::DrawTiled(const SpriteRenderer& s) {
+bool SdlRenderer::LayTiles(const SpriteRenderer& s, Tiles& out) {
     const Material& m = s.material;
     const Transform& t = s.transform();
     Vector3 scale = t.lossyScale();
     float w = s.size.x * std::abs(scale.x) * pixelsPerWorldUnit_;
     float h = s.size.y * std::abs(scale.y) * pixelsPerWorldUnit_;
-    float tileW = w / std::max(m.tiling.x, 0.01f), tileH = h / std::max(m.tiling.y, 0.01f);
-    if (tileW < 1 || tileH < 1) return;
-    const SpriteTexture* tex =
-        sprites_.GetExact(m.texture, static_cast<int>(std::ceil(tileW)), static_cast<int>(std::ceil(tileH)));
-    if (!tex) return;
-    Flush();
-    sdl::Tint(tex->texture, sdl::Multiply(s.color, m.color));
+    out.tileW = w / std::max(m.tiling.x, 0.01f);
+    out.tileH = h / std::max(m.tiling.y, 0.01f);
+    if (out.tileW < 1 || out.tileH < 1) return false;
+    out.texture = sprites_.GetExact(m.texture, static_cast<int>(std::ceil(out.tileW)),
+                                    static_cast<int>(std::ceil(out.tileH)));
+    if (!out.texture) return false;
+    out.tint = sdl::ToSdl(sdl::Multiply(s.color, m.color));
     SDL_FPoint c = ToScreen(t.position());
-    SDL_FRect area{c.x - w / 2, c.y - h / 2, w, h};
+    out.area = {c.x - w / 2, c.y - h / 2, w, h};
+    return true;
+}
+
+bool SdlRenderer::Opaque(const Tiles& tiles) {
+    return tiles.texture->opaque && tiles.tint.a == 255;
+}
+
+// A material laid as tiles over the renderer's rectangle (rotation is not applied: backgrounds stand
+// upright). The texture coordinate at the rectangle's bottom left is the material's offset, so a growing
+// y offset moves the picture down the screen.
+void SdlRenderer::DrawTiled(const SpriteRenderer& s) {
+    Tiles tiles;
+    if (!LayTiles(s, tiles)) return;
+    Flush();
+    const SpriteTexture& tex = *tiles.texture;
+    const Material& m = s.material;
+    const float tileW = tiles.tileW, tileH = tiles.tileH;
+    const SDL_FRect& area = tiles.area;
+    sdl::Tint(tex.texture, tiles.tint);
+    // Blending a fully opaque picture changes no pixel; without it the rasterizer writes them outright.
+    // Each queued copy keeps the mode it was queued with, so the picture blends again for other uses.
+    SDL_SetTextureBlendMode(tex.texture, Opaque(tiles) ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     float left = std::max(area.x, 0.0f), right = std::min(area.x + area.w, screenW_);
     float top = std::max(area.y, 0.0f), bottom = std::min(area.y + area.h, screenH_);
     float x0 = area.x - Fraction(m.mainTextureOffset.x) * tileW;
@@ -189,17 +224,18 @@ void SdlRenderer::DrawTiled(const SpriteRenderer& s) {
             float ix0 = std::max(tx, left), ix1 = std::min(tx + tileW, right);
             float iy0 = std::max(ty, top), iy1 = std::min(tyBottom, bottom);
             if (ix1 <= ix0 || iy1 <= iy0) continue;
-            float kx = static_cast<float>(tex->width) / tileW, ky = static_cast<float>(tex->height) / tileH;
+            float kx = static_cast<float>(tex.width) / tileW, ky = static_cast<float>(tex.height) / tileH;
             // The picture may be a stand-in of another size, or sit in an atlas page.
-            SDL_Rect src{tex->rect.x + static_cast<int>((ix0 - tx) * kx),
-                         tex->rect.y + static_cast<int>((iy0 - ty) * ky),
+            SDL_Rect src{tex.rect.x + static_cast<int>((ix0 - tx) * kx),
+                         tex.rect.y + static_cast<int>((iy0 - ty) * ky),
                          std::max(1, static_cast<int>(std::lround((ix1 - ix0) * kx))),
                          std::max(1, static_cast<int>(std::lround((iy1 - iy0) * ky)))};
             SDL_FRect dst{ix0, iy0, ix1 - ix0, iy1 - iy0};
-            SDL_RenderCopyF(renderer_, tex->texture, &src, &dst);
+            SDL_RenderCopyF(renderer_, tex.texture, &src, &dst);
             ++drawn_;
         }
     }
+    SDL_SetTextureBlendMode(tex.texture, SDL_BLENDMODE_BLEND);
 }
 
 // The beam texture runs along the line (its x axis from start to end), repeated `tiling.x` times and

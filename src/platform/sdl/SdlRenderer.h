@@ -64,10 +64,23 @@ class SdlRenderer : public Renderer {
         int kind;  // 0 sprite, 1 line, 2 particles
         const Component* component;
     };
+    /// Where a tiled material lies on the screen (SDL coordinates) and the picture its tiles come from.
+    struct Tiles {
+        const SpriteTexture* texture = nullptr;
+        SDL_FRect area{};
+        float tileW = 0, tileH = 0;
+        SDL_Color tint{};
+    };
     template <class T>
     void Collect(const Engine& engine, int kind);
     void CollectWorld(Engine& engine);
     void DrawSprite(const SpriteRenderer& s);
+    void FillBackground();
+    /// Whether the first thing drawn is an opaque material over the whole screen.
+    bool BackgroundHidden();
+    /// False when the material has nothing to draw (too small, or no picture yet).
+    bool LayTiles(const SpriteRenderer& s, Tiles& out);
+    static bool Opaque(const Tiles& tiles);
     void DrawTiled(const SpriteRenderer& s);
     void DrawLine(const LineRenderer& l);
     void DrawParticles(const ParticleSystem& p);

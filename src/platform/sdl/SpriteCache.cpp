@@ -216,6 +216,7 @@ void SpriteCache::Upload(PreparedSprite& p) {
                                    : p.job.scale;
     t.exact = p.job.exactWidth > 0;
     t.pinned = p.job.pinned;
+    t.opaque = p.opaque;
     t.lastUsed = frame_;
     const bool placed = Place(p.surface, p.job.pad, t);
     SDL_FreeSurface(p.surface);

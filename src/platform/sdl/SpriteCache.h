@@ -42,6 +42,7 @@ struct SpriteTexture {
     bool inAtlas = false;
     bool exact = false;   ///< made for an exact size (GetExact)
     bool pinned = false;  ///< part of the prepared set: never dropped
+    bool opaque = false;  ///< every pixel of the picture fully opaque: may be drawn without blending
     std::uint64_t lastUsed = 0;
 };
 

@@ -4,6 +4,7 @@
 #include <SDL_image.h>
 
 #include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <cmath>
 #include <fstream>
@@ -25,10 +26,26 @@ float ParseNumber(const std::string& text) {
     return v;
 }
 
+bool Space(char c) {
+    return std::isspace(static_cast<unsigned char>(c)) != 0;
+}
+
+// The value of the attribute `name` of a tag ("" when it has none). Scanned by hand: every sprite's root
+// is read while the loading screen waits, and a pattern compiled per call cost more than the reading.
 std::string Attribute(const std::string& tag, const std::string& name) {
-    std::smatch m;
-    std::regex re("\\s" + name + "\\s*=\\s*[\"']([^\"']*)[\"']");
-    return std::regex_search(tag, m, re) ? m[1].str() : std::string();
+    for (size_t at = tag.find(name); at != std::string::npos; at = tag.find(name, at + 1)) {
+        if (at == 0 || !Space(tag[at - 1])) continue;  // "width" is not "stroke-width"
+        size_t i = at + name.size();
+        while (i < tag.size() && Space(tag[i])) ++i;
+        if (i >= tag.size() || tag[i] != '=') continue;
+        ++i;
+        while (i < tag.size() && Space(tag[i])) ++i;
+        if (i >= tag.size() || (tag[i] != '"' && tag[i] != '\'')) continue;
+        const size_t close = tag.find_first_of("\"'", i + 1);
+        if (close == std::string::npos) return std::string();
+        return tag.substr(i + 1, close - i - 1);
+    }
+    return std::string();
 }
 
 std::vector<float> Numbers(const std::string& text) {
@@ -133,6 +150,19 @@ SDL_Surface* SpriteFile::Rasterize(int width, int height, bool stretch, int pad)
     SDL_Surface* surface = rw ? IMG_LoadSizedSVG_RW(rw, width, height) : nullptr;
     if (rw) SDL_RWclose(rw);
     return surface && pad > 0 ? Framed(surface, pad) : surface;
+}
+
+bool SpriteFile::Opaque(const SDL_Surface* picture) {
+    if (!picture || picture->format->BytesPerPixel != 4) return false;
+    const Uint32 alpha = picture->format->Amask;
+    for (int y = 0; y < picture->h; ++y) {
+        const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(picture->pixels) +
+                                                          static_cast<ptrdiff_t>(y) * picture->pitch);
+        for (int x = 0; x < picture->w; ++x) {
+            if ((row[x] & alpha) != alpha) return false;
+        }
+    }
+    return true;
 }
 
 }  // namespace sky

@@ -32,6 +32,8 @@ class SpriteFile {
     /// The picture at exactly `width` x `height` pixels (ABGR8888), surrounded by `pad` transparent
     /// pixels on every side; `stretch` fills the size whatever the picture's own aspect. Null on failure.
     SDL_Surface* Rasterize(int width, int height, bool stretch, int pad) const;
+    /// Whether every pixel of a rasterized picture is fully opaque (false for null).
+    static bool Opaque(const SDL_Surface* picture);
 
   private:
     std::string svg_;

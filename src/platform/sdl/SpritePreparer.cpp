@@ -62,10 +62,11 @@ bool SpritePreparer::Step(double seconds) {
         const bool exact = w > 0 && h > 0;
         if (!exact) file.PixelSize(job.scale, w, h);
         SDL_Surface* surface = file.Rasterize(w, h, exact, job.pad);
+        const bool opaque = SpriteFile::Opaque(surface);
         ++rasterCount_;
         {
             std::lock_guard lock(mutex_);
-            finished_.push_back({std::move(job), surface});
+            finished_.push_back({std::move(job), surface, opaque});
         }
         if (Clock::now() >= end) break;
     }

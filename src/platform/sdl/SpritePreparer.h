@@ -40,6 +40,7 @@ struct SpriteJob {
 struct PreparedSprite {
     SpriteJob job;
     SDL_Surface* surface = nullptr;
+    bool opaque = false;  ///< every pixel fully opaque (known here, off the frame, for the drawing)
 };
 
 class SpritePreparer {
