@@ -12,6 +12,7 @@
 #include "app/ScriptSession.h"
 #include "app/TempFolder.h"
 #include "app/WindowLoop.h"
+#include "app/WindowSettings.h"
 #include "platform/ContentError.h"
 #include "platform/Engine.h"
 #include "platform/Log.h"
@@ -154,8 +155,8 @@ int App::StartDrivers() {
         std::cerr << "skyraid: --scene: no scene named '" << c.scene << "'\n";
         return 2;
     }
-    p.pause = std::make_unique<PauseControl>(
-        *engine_, engine_->resources().Json("settings/window.json").value("pauseOperation", ""));
+    // Read here, headless too, so a bad window setting stops every kind of session alike.
+    p.pause = std::make_unique<PauseControl>(*engine_, WindowSettings::Read(*engine_).pauseOperation);
     bool replay = !c.replay.empty();
     if (replay || !c.script.empty()) {
         ScriptSession::Options options;

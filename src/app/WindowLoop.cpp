@@ -5,12 +5,12 @@
 
 #include <filesystem>
 #include <iostream>
-#include <nlohmann/json.hpp>
 #include <vector>
 
 #include "app/PauseControl.h"
 #include "app/ReplayRecorder.h"
 #include "app/ScriptSession.h"
+#include "app/WindowSettings.h"
 #include "platform/Engine.h"
 #include "platform/PlatformError.h"
 #include "platform/Resources.h"
@@ -23,50 +23,18 @@ namespace {
 namespace fs = std::filesystem;
 using Clock = FramePacer::Clock;
 
-const nlohmann::json& Settings(Engine& engine) {
-    return engine.resources().Json("settings/window.json");
-}
-
-SdlWindow::Options WindowOptions(Engine& engine, const CommandLine& c) {
-    const nlohmann::json& s = Settings(engine);
+SdlWindow::Options WindowOptions(Engine& engine, const WindowSettings& s, const CommandLine& c) {
     SdlWindow::Options o;
     o.width = c.windowWidth;
     o.height = c.windowHeight;
-    o.title = s.value("title", o.title);
-    auto shape = [&s](const char* key, int& w, int& h) {
-        if (!s.contains(key) || !s[key].is_array() || s[key].size() != 2) return;
-        w = std::max(1, s[key][0].get<int>());
-        h = std::max(1, s[key][1].get<int>());
-    };
-    shape("aspect", o.aspectW, o.aspectH);
-    o.tallestW = o.aspectW;
-    o.tallestH = o.aspectH;
-    shape("tallestAspect", o.tallestW, o.tallestH);
+    o.title = s.title;
+    o.aspectW = s.aspectW;
+    o.aspectH = s.aspectH;
+    o.tallestW = s.tallestW;
+    o.tallestH = s.tallestH;
     o.stickDeadZone =
         engine.resources().Json("settings/controls.json").value("stickDeadZone", o.stickDeadZone);
     return o;
-}
-
-RendererLooks Looks(Engine& engine) {
-    const nlohmann::json looks = Settings(engine).value("looks", nlohmann::json::object());
-    RendererLooks l;
-    l.particle = looks.value("particle", "");
-    l.sliderTrack = looks.value("sliderTrack", "");
-    l.sliderFill = looks.value("sliderFill", "");
-    l.sliderKnob = looks.value("sliderKnob", "");
-    if (const auto& c = looks.value("selection", nlohmann::json::array()); c.is_array() && c.size() == 4) {
-        l.selection = {c[0].get<float>(), c[1].get<float>(), c[2].get<float>(), c[3].get<float>()};
-    }
-    return l;
-}
-
-SpriteCache::Budget SpriteBudget(Engine& engine) {
-    const nlohmann::json sprites =
-        engine.resources().Json("settings/window.json").value("sprites", nlohmann::json::object());
-    SpriteCache::Budget b;
-    b.upload = sprites.value("uploadMsPerFrame", b.upload * 1000) / 1000;
-    b.prepare = sprites.value("prepareMsPerFrame", b.prepare * 1000) / 1000;
-    return b;
 }
 
 double Milliseconds(Clock::duration d) {
@@ -75,7 +43,7 @@ double Milliseconds(Clock::duration d) {
 }  // namespace
 
 WindowLoop::WindowLoop(Engine& engine, const CommandLine& command, Drivers drivers)
-    : engine_(engine), command_(command), drivers_(drivers) {}
+    : engine_(engine), command_(command), drivers_(drivers), settings_(WindowSettings::Read(engine)) {}
 
 WindowLoop::~WindowLoop() {
     // The engine outlives the back ends.
@@ -91,7 +59,7 @@ std::unique_ptr<WindowLoop> WindowLoop::Open(Engine& engine, const CommandLine& 
 
 bool WindowLoop::OpenBackEnds() {
     try {
-        window_ = std::make_unique<SdlWindow>(WindowOptions(engine_, command_));
+        window_ = std::make_unique<SdlWindow>(WindowOptions(engine_, settings_, command_));
     } catch (const PlatformError& e) {
         std::cerr << "skyraid: no display: " << e.what()
                   << "; run with --headless to play without a window\n";
@@ -100,8 +68,8 @@ bool WindowLoop::OpenBackEnds() {
     try {
         renderer_ = std::make_unique<SdlRenderer>(window_->renderer(), engine_.resources().root() / "sprites",
                                                   SpriteCache::Mode::Worker);
-        renderer_->SetLooks(Looks(engine_));
-        renderer_->sprites().SetBudget(SpriteBudget(engine_));
+        renderer_->SetLooks(settings_.looks);
+        renderer_->sprites().SetBudget(settings_.sprites);
     } catch (const PlatformError& e) {
         std::cerr << "skyraid: " << e.what() << "\n";
         return false;
@@ -129,8 +97,7 @@ void WindowLoop::Begin() {
     }
     // Every sprite is prepared while the loading screen shows (it waits for them), so play never waits.
     renderer_->PrepareSprites(sprites);
-    if (std::string music = Settings(engine_).value("music", ""); !music.empty())
-        engine_.audio().PlayMusic(music);
+    if (!settings_.music.empty()) engine_.audio().PlayMusic(settings_.music);
     lastFrame_ = lastPresent_ = Clock::now();
 }
 
@@ -223,7 +190,7 @@ std::string WindowLoop::SaveOffscreen(Engine& engine, const std::string& path) {
     } else {
         try {
             SdlRenderer renderer(software, engine.resources().root() / "sprites");
-            renderer.SetLooks(Looks(engine));
+            renderer.SetLooks(WindowSettings::Read(engine).looks);
             renderer.Draw(engine);
             SDL_RenderFlush(software);
             if (IMG_SavePNG(surface, path.c_str()) != 0) problem = IMG_GetError();

@@ -1,5 +1,5 @@
 #pragma once
-// The windowed session: the window (settings/window.json: title, aspect, pause operation, music), the
+// The windowed session: the window (WindowSettings: title, aspect, pause operation, music), the
 // SDL renderer and sound, and one frame at a time. Its whole state lives in this object, so a driver
 // can call Step() from wherever its frames come from: App::Run on the desktop, the browser's animation
 // frames on the web.
@@ -16,6 +16,7 @@
 #include "app/CommandLine.h"
 #include "app/FramePacer.h"
 #include "app/FrameTimes.h"
+#include "app/WindowSettings.h"
 #include "platform/sdl/SdlWindow.h"
 
 namespace sky {
@@ -68,6 +69,7 @@ class WindowLoop {
     Engine& engine_;
     CommandLine command_;
     Drivers drivers_;
+    WindowSettings settings_;
     std::unique_ptr<SdlWindow> window_;
     std::unique_ptr<SdlRenderer> renderer_;
     std::unique_ptr<SdlAudio> audio_;
