@@ -81,6 +81,9 @@ void SpritePreparer::TakeFinished(std::vector<PreparedSprite>& out) {
 }
 
 void SpritePreparer::Work() {
+    // Frames come first: where the worker shares a core with the frame (a small phone, a loaded
+    // machine), it takes what the frame leaves.
+    SDL_SetThreadPriority(SDL_THREAD_PRIORITY_LOW);
     for (;;) {
         {
             std::unique_lock lock(mutex_);
