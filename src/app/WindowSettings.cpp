@@ -69,7 +69,9 @@ class Fields {
     }
 
   private:
-    static bool Whole(const json& v) { return v.is_number_integer() && v.get<long long>() >= 1 && v.get<long long>() <= 1000; }
+    static bool Whole(const json& v) {
+        return v.is_number_integer() && v.get<long long>() >= 1 && v.get<long long>() <= 1000;
+    }
 
     const json& object_;
     std::string path_;

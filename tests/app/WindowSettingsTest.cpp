@@ -1,13 +1,12 @@
 // The window's settings file: the shipped file reads whole, and each kind of bad value stops start-up
 // with one message naming the file and the field.
 
-#include "app/WindowSettings.h"
-
 #include <gtest/gtest.h>
 
 #include <fstream>
 #include <nlohmann/json.hpp>
 
+#include "app/WindowSettings.h"
 #include "platform/ContentError.h"
 
 namespace sky {
