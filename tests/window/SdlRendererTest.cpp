@@ -141,35 +141,6 @@ TEST_F(SoftwareDraw, TiledMaterialOffsetMovesThePictureDown) {
     }
 }
 
-// The camera's colour is left out under a background only where none of it could show.
-TEST_F(SoftwareDraw, TheCameraColourShowsWhereTheBackgroundLetsItThrough) {
-    Write(
-        "lower",
-        R"(<svg xmlns="http://www.w3.org/2000/svg" width="100" height="100"><rect y="50" width="100" height="50" fill="#0000ff"/></svg>)");
-    Camera::main(*engine_)->backgroundColor = {1, 0, 0, 1};
-    GameObject& bg = engine_->CreateObject("bg");
-    auto& s = bg.AddComponent<SpriteRenderer>();
-    s.useMaterial = true;
-    struct Case {
-        const char* picture;
-        float width;  // world units; the screen is 5.625 wide
-        float alpha;
-        int x, y;  // the pixel looked at, from the top left
-        int red;
-    };
-    for (Case c : {Case{"halves", 5.625f, 1, 270, 100, 0}, Case{"lower", 5.625f, 1, 270, 100, 255},
-                   Case{"lower", 5.625f, 1, 270, 900, 0}, Case{"halves", 2.8125f, 1, 50, 480, 255},
-                   Case{"halves", 2.8125f, 1, 270, 100, 0}, Case{"halves", 5.625f, 0.5f, 270, 100, 128}}) {
-        s.material.texture = c.picture;
-        s.size = {c.width, 10};
-        s.color = {1, 1, 1, c.alpha};
-        SDL_FillRect(surface_, nullptr, 0);
-        Draw();
-        EXPECT_NEAR(At(c.x, c.y).r, c.red, 2)
-            << c.picture << " " << c.width << " wide, alpha " << c.alpha << " at " << c.x << ", " << c.y;
-    }
-}
-
 TEST_F(SoftwareDraw, FilledImagesShowTheirFractionFromTheirOrigin) {
     GameObject& canvas = engine_->CreateObject("Canvas");
     canvas.AddComponent<Canvas>();

@@ -30,6 +30,10 @@ SdlRenderer::SdlRenderer(SDL_Renderer* renderer, const std::filesystem::path& sp
                          SpriteCache::Mode mode)
     : renderer_(renderer), sprites_(spritesDir, mode), text_(renderer), ui_(renderer, sprites_, text_) {
     sprites_.SetRenderer(renderer);
+    // GL fills the pixels whose centres a rectangle covers, so abutting tiles leave no gap; SDL's
+    // software renderer cuts fractional rectangles down and can leave a row of whatever lies beneath.
+    SDL_RendererInfo info{};
+    tilesCoverExactly_ = SDL_GetRendererInfo(renderer, &info) == 0 && !(info.flags & SDL_RENDERER_SOFTWARE);
 }
 
 SdlRenderer::~SdlRenderer() {
@@ -93,7 +97,7 @@ void SdlRenderer::FillBackground() {
 }
 
 bool SdlRenderer::BackgroundHidden() {
-    if (items_.empty() || items_.front().kind != kSprite) return false;
+    if (!tilesCoverExactly_ || items_.empty() || items_.front().kind != kSprite) return false;
     const auto& s = static_cast<const SpriteRenderer&>(*items_.front().component);
     Tiles tiles;
     if (!s.useMaterial || !LayTiles(s, tiles) || !Opaque(tiles)) return false;
@@ -211,9 +215,11 @@ void SdlRenderer::DrawTiled(const SpriteRenderer& s) {
     const float tileW = tiles.tileW, tileH = tiles.tileH;
     const SDL_FRect& area = tiles.area;
     sdl::Tint(tex.texture, tiles.tint);
-    // Blending a fully opaque picture changes no pixel; without it the rasterizer writes them outright.
-    // Each queued copy keeps the mode it was queued with, so the picture blends again for other uses.
-    SDL_SetTextureBlendMode(tex.texture, Opaque(tiles) ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    // Blending a fully opaque picture changes no pixel; without it GL writes them outright (the software
+    // renderer, for screenshots and tests, keeps to the blend it always drew with). Each queued copy
+    // keeps the mode it was queued with, so the picture blends again for its other uses.
+    const bool unblended = tilesCoverExactly_ && Opaque(tiles);
+    SDL_SetTextureBlendMode(tex.texture, unblended ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     float left = std::max(area.x, 0.0f), right = std::min(area.x + area.w, screenW_);
     float top = std::max(area.y, 0.0f), bottom = std::min(area.y + area.h, screenH_);
     float x0 = area.x - Fraction(m.mainTextureOffset.x) * tileW;

@@ -104,6 +104,7 @@ class SdlRenderer : public Renderer {
     const Camera* camera_ = nullptr;
     float screenW_ = 0, screenH_ = 0, pixelsPerWorldUnit_ = 1;
     int drawn_ = 0;
+    bool tilesCoverExactly_ = false;  // a material's tiles set every pixel of their area
 };
 
 }  // namespace sky
