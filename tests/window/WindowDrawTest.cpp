@@ -32,8 +32,9 @@ class WindowDraw : public ::testing::Test {
         }
         fs::create_directories(dir_.path() / "sprites");
         // Green over blue, opaque; and the blue half alone over nothing.
-        Write("halves",
-              R"(<rect width="100" height="50" fill="#00ff00"/><rect y="50" width="100" height="50" fill="#0000ff"/>)");
+        Write(
+            "halves",
+            R"(<rect width="100" height="50" fill="#00ff00"/><rect y="50" width="100" height="50" fill="#0000ff"/>)");
         Write("lower", R"(<rect y="50" width="100" height="50" fill="#0000ff"/>)");
         engine_ = std::make_unique<Engine>(
             Engine::Options{.seed = 1, .assetsDir = dir_.path(), .dataDir = dir_.path()});
@@ -92,9 +93,8 @@ TEST_F(WindowDraw, TheCameraColourShowsWhereTheBackgroundLetsItThrough) {
         s.material.texture = c.picture;
         s.size = {c.width * screenWidth, 10};
         s.color = {1, 1, 1, c.alpha};
-        EXPECT_NEAR(RedAt(c.x, c.y), c.red, 2)
-            << c.picture << " " << c.width << " of the screen wide, alpha " << c.alpha << " at " << c.x
-            << ", " << c.y;
+        EXPECT_NEAR(RedAt(c.x, c.y), c.red, 2) << c.picture << " " << c.width << " of the screen wide, alpha "
+                                               << c.alpha << " at " << c.x << ", " << c.y;
     }
 }
 
