@@ -28,10 +28,10 @@ GameObject::~GameObject() {
     engine_.UnregisterObject(*this);
 }
 
-void GameObject::SetTag(std::string tag) {
+void GameObject::SetTag(Tag tag) {
     const bool indexed = tagSlot_ >= 0;
     if (indexed) engine_.index_.RemoveTagged(*this);
-    tag_ = std::move(tag);
+    tag_ = tag;
     if (indexed) engine_.index_.AddTagged(*this);
 }
 

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/Component.h"
+#include "platform/Tag.h"
 #include "platform/Transform.h"
 
 namespace sky {
@@ -38,9 +39,9 @@ class GameObject {
     std::string name;
     int layer = 0;
 
-    const std::string& tag() const { return tag_; }
+    Tag tag() const { return tag_; }
     /// Retags the object; the engine's tag lookups see the new tag at once.
-    void SetTag(std::string tag);
+    void SetTag(Tag tag);
 
     Engine& engine() const { return engine_; }
     Transform& transform() { return transform_; }
@@ -102,7 +103,7 @@ class GameObject {
     void AdoptChild(std::unique_ptr<GameObject> child);
 
     Engine& engine_;
-    std::string tag_ = "Untagged";
+    Tag tag_;
     int tagSlot_ = -1;  // place in the engine's list of objects with this tag
     Transform transform_;
     std::uint64_t id_;

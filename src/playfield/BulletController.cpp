@@ -1,5 +1,6 @@
 #include "playfield/BulletController.h"
 
+#include "flow/GameTags.h"
 #include "platform/ContentReader.h"
 #include "platform/Engine.h"
 #include "platform/physics/Rigidbody2D.h"
@@ -13,7 +14,7 @@ void BulletController::Load(ContentReader& reader) {
 GameObject* BulletController::genEnemy() {
     GameObject* o = genEnemy_.Get(engine());
     if (!o) {
-        o = engine().FindWithTag("GenEnemy");
+        o = engine().FindWithTag(GameTags::GenEnemy);
         genEnemy_ = o ? o->handle() : ObjectHandle{};
     }
     return o;

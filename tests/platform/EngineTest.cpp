@@ -330,9 +330,9 @@ TEST(TwoEngines, ShareNoState) {
     EXPECT_FALSE(b.os().IsHeadless());
 
     GameObject& camera = a.CreateObject("cam");
-    camera.SetTag("Player");
+    camera.SetTag(Tag("Player"));
     camera.AddComponent<Camera>();
-    EXPECT_EQ(b.FindWithTag("Player"), nullptr);
+    EXPECT_EQ(b.FindWithTag(Tag("Player")), nullptr);
     EXPECT_EQ(Camera::main(b), nullptr);
     EXPECT_EQ(b.FindObjectOfType<Camera>(), nullptr);
 }
