@@ -12,6 +12,7 @@
 #include "platform/Camera.h"
 #include "platform/Engine.h"
 #include "platform/Scene.h"
+#include "platform/emitter/BulletPool.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/RectTransform.h"
 #include "ship/PlaneController.h"
@@ -105,29 +106,22 @@ void Autopilot::OnScreen(Screen screen, UIManager& ui) {
 
 // --- flying -----------------------------------------------------------------------------------------
 
-template <typename Find>
-GameObject* Autopilot::Cached(ObjectHandle& handle, Find find) {
-    GameObject* o = handle.Get(engine());
-    if (!o) {
-        o = find();
-        handle = o ? o->handle() : ObjectHandle{};
-    }
-    return o;
-}
-
 void Autopilot::Fly(PlaneController& ship) {
     if (!held_) target_ = ship.transform().position().xy();
     Engine& e = engine();
     // The spawners' common parent holds every enemy; the bullet pool every bullet.
-    const GameObject* enemies = Cached(enemies_, [&e] {
+    const GameObject* enemies = enemies_.GetOrFind(e, [&e] {
         GameObject* spawner = e.FindWithTag(GameTags::GenEnemy);
         return spawner && spawner->parent() ? spawner->parent() : spawner;
     });
-    const GameObject* bullets = Cached(bullets_, [&e] { return e.Find("BulletPool"); });
+    const GameObject* bullets = bullets_.GetOrFind(e, [&e] {
+        const BulletPool* pool = e.FindObjectOfType<BulletPool>();
+        return pool ? &pool->gameObject() : nullptr;
+    });
     view_.Look(ship.gameObject(), enemies, bullets, e.time().deltaTime);
     view_.width = ship.width;
     view_.height = ship.height;
-    if (const GameObject* pool = Cached(pool_, [&e] { return e.FindWithTag(GameTags::ObjectPool); })) {
+    if (const GameObject* pool = pool_.GetOrFind(e, [&e] { return e.FindWithTag(GameTags::ObjectPool); })) {
         view_.AddPickups(pool->children());
     }
     view_.AddPickups(engine().scene().roots());

@@ -12,12 +12,7 @@ void BulletController::Load(ContentReader& reader) {
 }
 
 GameObject* BulletController::genEnemy() {
-    GameObject* o = genEnemy_.Get(engine());
-    if (!o) {
-        o = engine().FindWithTag(GameTags::GenEnemy);
-        genEnemy_ = o ? o->handle() : ObjectHandle{};
-    }
-    return o;
+    return genEnemy_.GetOrFind(engine(), [this] { return engine().FindWithTag(GameTags::GenEnemy); });
 }
 
 void BulletController::Awake() {
