@@ -11,11 +11,11 @@ struct NameHash {
     std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
 };
 
-// The process's one copy of each name. Set nodes never move, and the set is never destroyed, so the
-// pointers handed out stay valid to the very end (objects torn down at exit still hold tags). Any thread
-// may make a tag, hence the lock.
+// The process's one copy of each name. Set nodes never move, and neither the set nor its lock is ever
+// destroyed, so the pointers handed out stay valid to the very end (objects torn down at exit still hold
+// tags, and may make some). Any thread may make a tag, hence the lock.
 const std::string* Intern(std::string_view name) {
-    static std::mutex lock;
+    static auto& lock = *new std::mutex;
     static auto& names = *new std::unordered_set<std::string, NameHash, std::equal_to<>>;
     const std::lock_guard<std::mutex> hold(lock);
     auto it = names.find(name);
