@@ -43,7 +43,7 @@ class WindowDraw : public ::testing::Test {
         engine_->screen().width = area_.w;
         engine_->screen().height = area_.h;
         GameObject& cam = engine_->CreateObject("Main Camera");
-        cam.SetTag("MainCamera");
+        cam.SetTag(Tag("MainCamera"));
         cam.transform().localPosition = {0, 0, -10};
         cam.AddComponent<Camera>().backgroundColor = {1, 0, 0, 1};
     }
