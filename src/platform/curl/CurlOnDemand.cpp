@@ -31,29 +31,18 @@ struct Curl {
 
 // Every function, or none: null when the library or one of them is missing.
 Curl* Load() {
-    static LazyLibrary library("libcurl.so.4");
+    static LazyLibrary l("libcurl.so.4");
     static Curl c;
-    LazyLibrary& l = library;
-    c = {l.Function<decltype(curl_global_init)>("curl_global_init"),
-         l.Function<decltype(curl_global_cleanup)>("curl_global_cleanup"),
-         l.Function<decltype(curl_easy_init)>("curl_easy_init"),
-         l.Function<decltype(curl_easy_cleanup)>("curl_easy_cleanup"),
-         l.Function<decltype(curl_easy_setopt)>("curl_easy_setopt"),
-         l.Function<decltype(curl_easy_getinfo)>("curl_easy_getinfo"),
-         l.Function<decltype(curl_easy_strerror)>("curl_easy_strerror"),
-         l.Function<decltype(curl_multi_init)>("curl_multi_init"),
-         l.Function<decltype(curl_multi_cleanup)>("curl_multi_cleanup"),
-         l.Function<decltype(curl_multi_add_handle)>("curl_multi_add_handle"),
-         l.Function<decltype(curl_multi_remove_handle)>("curl_multi_remove_handle"),
-         l.Function<decltype(curl_multi_perform)>("curl_multi_perform"),
-         l.Function<decltype(curl_multi_poll)>("curl_multi_poll"),
-         l.Function<decltype(curl_multi_wakeup)>("curl_multi_wakeup"),
-         l.Function<decltype(curl_multi_info_read)>("curl_multi_info_read")};
-    const bool complete = c.global_init && c.global_cleanup && c.easy_init && c.easy_cleanup &&
-                          c.easy_setopt && c.easy_getinfo && c.easy_strerror && c.multi_init &&
-                          c.multi_cleanup && c.multi_add_handle && c.multi_remove_handle && c.multi_perform &&
-                          c.multi_poll && c.multi_wakeup && c.multi_info_read;
-    return complete ? &c : nullptr;
+    const bool all =
+        l.Bind(c.global_init, "curl_global_init") & l.Bind(c.global_cleanup, "curl_global_cleanup") &
+        l.Bind(c.easy_init, "curl_easy_init") & l.Bind(c.easy_cleanup, "curl_easy_cleanup") &
+        l.Bind(c.easy_setopt, "curl_easy_setopt") & l.Bind(c.easy_getinfo, "curl_easy_getinfo") &
+        l.Bind(c.easy_strerror, "curl_easy_strerror") & l.Bind(c.multi_init, "curl_multi_init") &
+        l.Bind(c.multi_cleanup, "curl_multi_cleanup") & l.Bind(c.multi_add_handle, "curl_multi_add_handle") &
+        l.Bind(c.multi_remove_handle, "curl_multi_remove_handle") &
+        l.Bind(c.multi_perform, "curl_multi_perform") & l.Bind(c.multi_poll, "curl_multi_poll") &
+        l.Bind(c.multi_wakeup, "curl_multi_wakeup") & l.Bind(c.multi_info_read, "curl_multi_info_read");
+    return all ? &c : nullptr;
 }
 
 Curl* Api() {

@@ -26,6 +26,12 @@ class LazyLibrary {
     F* Function(const char* name) {
         return reinterpret_cast<F*>(Find(name));
     }
+    /// Sets `slot` to the function `name`; false when it is missing (`slot` is then null).
+    template <class F>
+    bool Bind(F*& slot, const char* name) {
+        slot = Function<F>(name);
+        return slot != nullptr;
+    }
     /// Whether the library has been opened. It stays open for the rest of the process: objects of
     /// the library may be cleaned up by static destructors that run after this one.
     bool loaded();

@@ -32,22 +32,14 @@ LazyLibrary& Library() {
 Mixer* Load() {
     static Mixer m;
     LazyLibrary& l = Library();
-    m = {l.Function<decltype(Mix_OpenAudio)>("Mix_OpenAudio"),
-         l.Function<decltype(Mix_QuerySpec)>("Mix_QuerySpec"),
-         l.Function<decltype(Mix_AllocateChannels)>("Mix_AllocateChannels"),
-         l.Function<decltype(Mix_ReserveChannels)>("Mix_ReserveChannels"),
-         l.Function<decltype(Mix_QuickLoad_RAW)>("Mix_QuickLoad_RAW"),
-         l.Function<decltype(Mix_FreeChunk)>("Mix_FreeChunk"),
-         l.Function<decltype(Mix_PlayChannel)>("Mix_PlayChannel"),
-         l.Function<decltype(Mix_Playing)>("Mix_Playing"),
-         l.Function<decltype(Mix_Volume)>("Mix_Volume"),
-         l.Function<decltype(Mix_MasterVolume)>("Mix_MasterVolume"),
-         l.Function<decltype(Mix_HaltChannel)>("Mix_HaltChannel"),
-         l.Function<decltype(Mix_CloseAudio)>("Mix_CloseAudio")};
-    const bool complete = m.OpenAudio && m.QuerySpec && m.AllocateChannels && m.ReserveChannels &&
-                          m.QuickLoad_RAW && m.FreeChunk && m.PlayChannel && m.Playing && m.Volume &&
-                          m.MasterVolume && m.HaltChannel && m.CloseAudio;
-    return complete ? &m : nullptr;
+    const bool all = l.Bind(m.OpenAudio, "Mix_OpenAudio") & l.Bind(m.QuerySpec, "Mix_QuerySpec") &
+                     l.Bind(m.AllocateChannels, "Mix_AllocateChannels") &
+                     l.Bind(m.ReserveChannels, "Mix_ReserveChannels") &
+                     l.Bind(m.QuickLoad_RAW, "Mix_QuickLoad_RAW") & l.Bind(m.FreeChunk, "Mix_FreeChunk") &
+                     l.Bind(m.PlayChannel, "Mix_PlayChannel") & l.Bind(m.Playing, "Mix_Playing") &
+                     l.Bind(m.Volume, "Mix_Volume") & l.Bind(m.MasterVolume, "Mix_MasterVolume") &
+                     l.Bind(m.HaltChannel, "Mix_HaltChannel") & l.Bind(m.CloseAudio, "Mix_CloseAudio");
+    return all ? &m : nullptr;
 }
 
 Mixer* Api() {
