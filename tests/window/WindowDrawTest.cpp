@@ -26,6 +26,7 @@ class WindowDraw : public ::testing::Test {
         try {
             SdlWindow::Options o;
             o.vsync = false;
+            o.hidden = true;  // a shown window would take the focus from other tests' windows
             window_ = std::make_unique<SdlWindow>(o);
         } catch (const PlatformError& e) {
             GTEST_SKIP() << "no display: " << e.what();
