@@ -133,9 +133,9 @@ void EnemyController::ActivateBossPart() {
     if (!boss_) return;
     listPath.insert(listPath.end(), boss_->path.begin(), boss_->path.end());
     // The boss's whole arsenal opens fire as it enters.
-    std::vector<ShotController*> shots;
-    boss_->gameObject().GetComponentsInChildren(shots);
-    for (ShotController* s : shots) s->StartShotRoutine();
+    shots_.clear();
+    boss_->gameObject().GetComponentsInChildren(shots_);
+    for (ShotController* s : shots_) s->StartShotRoutine();
 }
 
 void EnemyController::OnDisable() {
@@ -208,22 +208,21 @@ void EnemyController::Fall() {
     listPath.clear();
 }
 
-std::vector<Vector3> EnemyController::DivePoints(Vector3 p, float h) {
-    std::vector<Vector3> points{p};
+void EnemyController::DivePoints(Vector3 p, float h, std::vector<Vector3>& points) {
+    points.assign(1, p);
     const float exitY = -h / 2 - kExitMargin;
     for (int step = 1; points.back().y > exitY; ++step) {
         const Vector3 prev = points.back();
         points.push_back({prev.x + (step % 2 == 1 ? -1.0f : 1.0f), prev.y - 2, prev.z});
     }
-    return points;
 }
 
 Routine EnemyController::Falling() {
     co_await WaitSeconds(kSlotWait);
+    DivePoints(transform().position(), height, dive_);
     engine()
         .tweens()
-        .Path(transform(), DivePoints(transform().position(), height), kDiveDuration, PathType::CatmullRom,
-              PathMode::TopDown2D, kPathResolution)
+        .Path(transform(), dive_, kDiveDuration, PathType::CatmullRom, PathMode::TopDown2D, kPathResolution)
         .SetEase(Ease::Linear)
         .SetLookAt(kLookAhead)
         .OnComplete([this] { EnemyDie(); });

@@ -210,6 +210,34 @@ TEST_F(EngineTest, PoolReusesItsInstancesAndDestroysForeignOnes) {
     EXPECT_EQ(e.Resolve(id), nullptr) << "an object the pool did not make is destroyed";
 }
 
+TEST_F(EngineTest, PreparedInstancesWaitInactiveAndAreTheOnesSpawned) {
+    testing::TempDir assets;
+    std::filesystem::create_directories(assets.path() / "templates");
+    std::ofstream(assets.path() / "templates/coin.json") << R"({"name": "Coin", "tag": "Item"})";
+    engine_ = std::make_unique<Engine>(
+        Engine::Options{.seed = 1, .assetsDir = assets.path(), .dataDir = data_.path()});
+    Engine& e = engine();
+    const Template& coin = e.resources().GetTemplate("coin");
+    GameObject& holder = e.CreateObject("ObjectPool");
+    e.pool().Prepare(coin, &holder);
+    ASSERT_EQ(holder.childCount(), 1);
+    GameObject& made = *holder.GetChild(0);
+    EXPECT_FALSE(made.activeSelf());
+    EXPECT_TRUE(e.FindGameObjectsWithTag("Item").empty()) << "a waiting instance is not in play";
+    EXPECT_TRUE(e.pool().IsKept(made));
+    EXPECT_EQ(e.pool().FreeCount(coin), 1);
+
+    GameObject& out = e.pool().Spawn({.prefab = &coin, .parent = nullptr, .position = {2, 0, 0}});
+    EXPECT_EQ(&out, &made);
+    EXPECT_TRUE(out.activeInHierarchy());
+    EXPECT_FALSE(e.pool().IsKept(out));
+    EXPECT_EQ(e.pool().Count(coin), 1) << "taken, not built";
+
+    e.Destroy(out);
+    e.Frame(1.0f / 60.0f);
+    EXPECT_EQ(e.pool().Count(coin), 0);
+}
+
 // Without a writer thread, a frame's preference writes are committed in that frame's last step.
 TEST_F(EngineTest, FrameEndsByStoringPreferencesWhenThereIsNoWriterThread) {
     engine_ = std::make_unique<Engine>(Engine::Options{

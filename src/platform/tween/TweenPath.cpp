@@ -4,11 +4,20 @@
 
 namespace sky {
 
-TweenPath::TweenPath(std::vector<Vector3> waypoints, PathType type, int resolution)
-    : points_(std::move(waypoints)),
-      type_(type),
-      resolution_(type == PathType::Linear ? 1 : std::max(1, resolution)) {
+TweenPath::TweenPath() {
+    Assign({}, PathType::Linear, 1);
+}
+
+TweenPath::TweenPath(std::span<const Vector3> waypoints, PathType type, int resolution) {
+    Assign(waypoints, type, resolution);
+}
+
+void TweenPath::Assign(std::span<const Vector3> waypoints, PathType type, int resolution) {
+    type_ = type;
+    resolution_ = type == PathType::Linear ? 1 : std::max(1, resolution);
+    points_.assign(waypoints.begin(), waypoints.end());
     if (points_.empty()) points_.push_back({});
+    cumulative_.clear();
     cumulative_.push_back(0.0f);
     Vector3 previous = points_.front();
     for (std::size_t s = 0; s + 1 < points_.size(); ++s) {

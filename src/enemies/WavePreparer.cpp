@@ -1,0 +1,76 @@
+#include "enemies/WavePreparer.h"
+
+#include <algorithm>
+
+#include "enemies/Data.h"
+#include "enemies/DataEnemy.h"
+#include "enemies/GenEnemy.h"
+#include "platform/ContentReader.h"
+#include "platform/Engine.h"
+#include "platform/ObjectPool.h"
+
+namespace sky {
+
+void WavePreparer::Load(ContentReader& reader) {
+    reader.Read("perFrame", perFrame, {.min = 1});
+}
+
+void WavePreparer::Start() {
+    std::vector<GenEnemy*> spawners;
+    gameObject().GetComponentsInChildren(spawners, true);
+    if (spawners.empty()) return;
+    const Data table = Data::Load(engine());
+    for (const GenEnemy* g : spawners) {
+        if (g->data) Plan(*g, table, g->data->firstRecord());
+    }
+}
+
+// One spawner's share: per template, the most of it that one of its levels releases.
+void WavePreparer::Plan(const GenEnemy& spawner, const Data& table, int firstRecord) {
+    std::vector<Need> mine;
+    GameObject* parent = &spawner.gameObject();
+    const auto kinds = spawner.enemy.size();
+    for (int k = 0; k < Data::kLevels; ++k) {
+        const EnemyInfo& e = table.list[static_cast<std::size_t>(firstRecord + k)];
+        const auto id = static_cast<std::size_t>(e.idEnemy);
+        if (id != 0 && id < kinds) Add(spawner.enemy[id], parent, e.count, mine);
+        // Id 0 draws one of the first two templates for each release.
+        if (id == 0) {
+            for (std::size_t t = 0; t < std::min<std::size_t>(2, kinds); ++t)
+                Add(spawner.enemy[t], parent, e.count, mine);
+        }
+    }
+    for (const Need& n : mine) {
+        auto it = std::find_if(plan_.begin(), plan_.end(), [&](const Need& p) { return p.prefab == n.prefab; });
+        if (it == plan_.end())
+            plan_.push_back(n);
+        else
+            it->count += n.count;
+    }
+}
+
+void WavePreparer::Add(const Template* prefab, GameObject* parent, int count, std::vector<Need>& into) const {
+    if (!prefab || count <= 0) return;
+    auto it = std::find_if(into.begin(), into.end(), [&](const Need& n) { return n.prefab == prefab; });
+    if (it == into.end())
+        into.push_back({prefab, parent, count});
+    else
+        it->count = std::max(it->count, count);
+}
+
+void WavePreparer::Update() {
+    ObjectPool& pool = engine().pool();
+    for (int made = 0; made < perFrame && next_ < plan_.size();) {
+        const Need& n = plan_[next_];
+        if (pool.Count(*n.prefab) >= n.count) {
+            ++next_;
+            continue;
+        }
+        pool.Prepare(*n.prefab, n.parent);
+        ++made;
+    }
+    // Checked again from the start next frame: a run's clean-up may have destroyed some.
+    if (next_ == plan_.size()) next_ = 0;
+}
+
+}  // namespace sky
