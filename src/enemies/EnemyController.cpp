@@ -1,5 +1,6 @@
 #include "enemies/EnemyController.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 
@@ -209,8 +210,10 @@ void EnemyController::Fall() {
 }
 
 void EnemyController::DivePoints(Vector3 p, float h, std::vector<Vector3>& points) {
-    points.assign(1, p);
     const float exitY = -h / 2 - kExitMargin;
+    // Two units down per step until below the exit: sized once, so a reused enemy's dive allocates nothing.
+    points.reserve(static_cast<std::size_t>(std::max(0.0f, std::ceil((p.y - exitY) / 2))) + 1);
+    points.assign(1, p);
     for (int step = 1; points.back().y > exitY; ++step) {
         const Vector3 prev = points.back();
         points.push_back({prev.x + (step % 2 == 1 ? -1.0f : 1.0f), prev.y - 2, prev.z});

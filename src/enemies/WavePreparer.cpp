@@ -1,6 +1,7 @@
 #include "enemies/WavePreparer.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "enemies/Data.h"
 #include "enemies/DataEnemy.h"
@@ -40,8 +41,14 @@ void WavePreparer::Plan(const GenEnemy& spawner, const Data& table, int firstRec
                 Add(spawner.enemy[t], parent, e.count, mine);
         }
     }
+    // Freestyle: one release every interval, each falling for at most the starting descent time, and
+    // any of them may be the same template (one more for the one leaving as the next comes).
+    const int falling =
+        static_cast<int>(std::ceil(GenEnemy::kFreestyleStartSpeed / GenEnemy::kFreestyleInterval));
+    for (const Template* t : spawner.enemyFreestyle) Add(t, parent, falling + 1, mine);
     for (const Need& n : mine) {
-        auto it = std::find_if(plan_.begin(), plan_.end(), [&](const Need& p) { return p.prefab == n.prefab; });
+        auto it =
+            std::find_if(plan_.begin(), plan_.end(), [&](const Need& p) { return p.prefab == n.prefab; });
         if (it == plan_.end())
             plan_.push_back(n);
         else

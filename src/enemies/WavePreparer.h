@@ -3,7 +3,8 @@
 // frame of play. On the spawners' common parent (active while the spawners themselves are off): it reads
 // the table once and then, every frame, makes up to `perFrame` instances in the object pool until each
 // template of a spawner's list has as many as its most crowded level releases (both spawners' shares
-// added). After a run's clean-up has destroyed the enemies that were out, it makes them again.
+// added), and each Freestyle template as many as can fall at once. After a run's clean-up has destroyed
+// the enemies that were out, it makes them again.
 //
 // Content fields: "perFrame" (instances made in one frame, at least 1).
 

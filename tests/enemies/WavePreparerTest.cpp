@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/Autopilot.h"
+#include "enemies/GenEnemy.h"
 #include "enemies/WavePreparer.h"
 #include "fixtures/HeadlessSession.h"
 #include "flow/UIManager.h"
@@ -32,6 +33,15 @@ class WavePreparerTest : public ::testing::Test {
         Autopilot::Install(engine, command);
         engine.scenes().Activate(0);
     }
+    /// The menu's first seconds, by when everything is made; the plan's counts.
+    std::vector<int> Prepared() {
+        Run(4);
+        preparer = engine.FindObjectOfType<WavePreparer>();
+        std::vector<int> needs;
+        if (preparer)
+            for (const WavePreparer::Need& n : preparer->plan()) needs.push_back(n.count);
+        return needs;
+    }
     void Run(double seconds) {
         for (int i = 0; i < static_cast<int>(seconds * 60); ++i) engine.Frame(1.0f / 60);
     }
@@ -47,12 +57,8 @@ class WavePreparerTest : public ::testing::Test {
 };
 
 TEST_F(WavePreparerTest, TheWavesAreReadyBeforePlayAndPlayBuildsNone) {
-    Run(4);
-    ASSERT_TRUE(UIManager::Instance);
-    preparer = engine.FindObjectOfType<WavePreparer>();
+    const std::vector<int> needs = Prepared();
     ASSERT_TRUE(preparer);
-    std::vector<int> needs;
-    for (const WavePreparer::Need& n : preparer->plan()) needs.push_back(n.count);
     // Level 1 of both spawners: ten of the two fighters at random, each side.
     ASSERT_GE(needs.size(), 2u);
     EXPECT_EQ(preparer->plan()[0].prefab->name, "enemies/fighter_a");
@@ -73,6 +79,22 @@ TEST_F(WavePreparerTest, TheWavesAreReadyBeforePlayAndPlayBuildsNone) {
     for (std::size_t i = 0; i < needs.size(); ++i) EXPECT_GE(keptAfter[i], keptInPlay[i]) << i;
     Run(0.9);  // before the next level starts
     EXPECT_EQ(Counts(&ObjectPool::Count), needs);
+}
+
+TEST_F(WavePreparerTest, TheFreestyleStreamBuildsNoneEither) {
+    Prepared();
+    std::vector<const Template*> stream;
+    for (const GenEnemy* g : {UIManager::Instance->genEnemy_Left, UIManager::Instance->genEnemy_Right})
+        stream.insert(stream.end(), g->enemyFreestyle.begin(), g->enemyFreestyle.end());
+    ASSERT_FALSE(stream.empty());
+    std::vector<int> before;
+    for (const Template* t : stream) before.push_back(engine.pool().Count(*t));
+    UIManager::Instance->PressedButtonFreestyle();
+    Run(20);
+    for (std::size_t i = 0; i < stream.size(); ++i) {
+        EXPECT_GT(before[i], 0) << stream[i]->name << " is made on the menu";
+        EXPECT_EQ(engine.pool().Count(*stream[i]), before[i]) << stream[i]->name;
+    }
 }
 
 }  // namespace
