@@ -5,10 +5,13 @@
 
 #include "enemies/Data.h"
 #include "enemies/DataEnemy.h"
+#include "enemies/EnemyController.h"
 #include "enemies/GenEnemy.h"
+#include "enemies/Path.h"
 #include "platform/ContentReader.h"
 #include "platform/Engine.h"
 #include "platform/ObjectPool.h"
+#include "platform/TweenManager.h"
 
 namespace sky {
 
@@ -24,6 +27,19 @@ void WavePreparer::Start() {
     for (const GenEnemy* g : spawners) {
         if (g->data) Plan(*g, table, g->data->firstRecord());
     }
+    ReserveFlights(spawners);
+}
+
+// Room for every planned enemy flying the longest path at once, so no flight start allocates.
+void WavePreparer::ReserveFlights(const std::vector<GenEnemy*>& spawners) {
+    std::size_t longest = 0;
+    for (const GenEnemy* g : spawners) {
+        if (!g->path) continue;
+        for (const auto& points : g->path->listPath) longest = std::max(longest, points.size());
+    }
+    int enemies = 0;
+    for (const Need& n : plan_) enemies += n.count;
+    engine().tweens().ReservePaths(enemies, longest, EnemyController::kPathResolution);
 }
 
 // One spawner's share: per template, the most of it that one of its levels releases.

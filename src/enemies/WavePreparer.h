@@ -4,7 +4,8 @@
 // the table once and then, every frame, makes up to `perFrame` instances in the object pool until each
 // template of a spawner's list has as many as its most crowded level releases (both spawners' shares
 // added), and each Freestyle template as many as can fall at once. After a run's clean-up has destroyed
-// the enemies that were out, it makes them again.
+// the enemies that were out, it makes them again. It also makes room in the tweens for all of them
+// flying at once.
 //
 // Content fields: "perFrame" (instances made in one frame, at least 1).
 
@@ -38,6 +39,7 @@ class WavePreparer : public Component {
 
   private:
     void Plan(const GenEnemy& spawner, const Data& table, int firstRecord);
+    void ReserveFlights(const std::vector<GenEnemy*>& spawners);
     void Add(const Template* prefab, GameObject* parent, int count, std::vector<Need>& into) const;
 
     std::vector<Need> plan_;

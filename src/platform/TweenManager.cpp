@@ -30,6 +30,19 @@ Tween& TweenManager::Add(GameObject& target, Transform* transform, Tween::Kind k
     return tween;
 }
 
+void TweenManager::ReservePaths(int count, std::size_t points, int resolution) {
+    const auto n = static_cast<std::size_t>(std::max(0, count));
+    tweens_.reserve(tweens_.size() + n);
+    spare_.reserve(spare_.size() + n);
+    pathSpare_.reserve(pathSpare_.size() + n);
+    released_.reserve(released_.capacity() + n);
+    for (auto& t : pathSpare_) t->ReservePath(points, resolution);
+    while (pathSpare_.size() < n) {
+        pathSpare_.push_back(std::unique_ptr<Tween>(new Tween()));
+        pathSpare_.back()->ReservePath(points, resolution);
+    }
+}
+
 Tween& TweenManager::Move(Transform& target, Vector3 to, float duration) {
     Tween& t = Add(target.gameObject(), &target, Tween::Kind::Move, duration);
     t.to_ = to;

@@ -61,6 +61,10 @@ class TweenManager {
     /// with it and Kill(owner.transform()) kills it.
     Tween& Value(GameObject& owner, float from, float to, float duration, std::function<void(float)> setter);
 
+    /// Makes room ahead of play for `count` path tweens at once, through up to `points` points at
+    /// `resolution` (content sizes it at load), so starting them allocates nothing.
+    void ReservePaths(int count, std::size_t points, int resolution);
+
     /// Kills every tween on the target's object; returns how many. Killed tweens never complete.
     int Kill(const Transform& target);
     void Kill(TweenHandle handle);

@@ -62,6 +62,12 @@ void Tween::ReleaseCallbacks() {
     setter_ = nullptr;
 }
 
+void Tween::ReservePath(std::size_t points, int resolution) {
+    points_.reserve(points);
+    waypoints_.reserve(points + 1);  // the start position comes first
+    path_.Reserve(points + 1, resolution);
+}
+
 Tween& Tween::SetEase(Ease ease) {
     ease_ = ease;
     return *this;

@@ -50,6 +50,8 @@ class Tween {
     void Reset(std::uint64_t id, GameObject& target, Transform* transform, Kind kind, float duration);
     /// Drops the completion action and the setter, and with them what they captured.
     void ReleaseCallbacks();
+    /// Room for a path tween through `points` given points at `resolution`.
+    void ReservePath(std::size_t points, int resolution);
     /// Moves the tween on by `dt` seconds; true when its last loop has just ended.
     bool Advance(float dt);
     void ApplyAt(float fraction, bool backwards);

@@ -29,6 +29,12 @@ void TweenPath::Assign(std::span<const Vector3> waypoints, PathType type, int re
     }
 }
 
+void TweenPath::Reserve(std::size_t waypoints, int resolution) {
+    points_.reserve(waypoints);
+    cumulative_.reserve(
+        (waypoints > 0 ? waypoints - 1 : 0) * static_cast<std::size_t>(std::max(1, resolution)) + 1);
+}
+
 Vector3 TweenPath::Point(std::ptrdiff_t index) const {
     auto last = static_cast<std::ptrdiff_t>(points_.size()) - 1;
     // The missing neighbours beyond the ends are the inner neighbours reflected through the end point.

@@ -25,6 +25,8 @@ class TweenPath {
     /// Makes this the path through `waypoints` (as the constructor does), reusing its storage: no
     /// allocation once it has held a path as long.
     void Assign(std::span<const Vector3> waypoints, PathType type, int resolution);
+    /// Makes room for a path of `waypoints` points at `resolution`, so assigning one allocates nothing.
+    void Reserve(std::size_t waypoints, int resolution);
 
     /// The point `fraction` (0…1, clamped) of the way along the path by arc length. 0 gives the first
     /// waypoint and 1 the last, exactly.
