@@ -5,34 +5,28 @@
 
 #include <vector>
 
-#include "app/Autopilot.h"
 #include "enemies/GenEnemy.h"
 #include "enemies/WavePreparer.h"
-#include "fixtures/HeadlessSession.h"
+#include "fixtures/GameSession.h"
 #include "flow/UIManager.h"
 #include "platform/Engine.h"
 #include "platform/ObjectPool.h"
 #include "platform/Resources.h"
 #include "platform/SceneManager.h"
-#include "platform/SystemOs.h"
-#include "scenes/GameComponents.h"
-#include "scenes/GameScenes.h"
 
 namespace sky {
 namespace {
 
+CommandLine Shielded() {
+    CommandLine command;
+    command.headless = true;
+    command.invulnerable = true;
+    return command;
+}
+
 class WavePreparerTest : public ::testing::Test {
   protected:
-    WavePreparerTest() {
-        engine.os().SetPlatform(Platform::Desktop);
-        GameComponents::RegisterAll(engine);
-        GameScenes::AddToBuild(engine);
-        CommandLine command;
-        command.headless = true;
-        command.invulnerable = true;
-        Autopilot::Install(engine, command);
-        engine.scenes().Activate(0);
-    }
+    WavePreparerTest() { session.engine.scenes().Activate(0); }
     /// The menu's first seconds, by when everything is made; the plan's counts.
     std::vector<int> Prepared() {
         Run(4);
@@ -42,17 +36,15 @@ class WavePreparerTest : public ::testing::Test {
             for (const WavePreparer::Need& n : preparer->plan()) needs.push_back(n.count);
         return needs;
     }
-    void Run(double seconds) {
-        for (int i = 0; i < static_cast<int>(seconds * 60); ++i) engine.Frame(1.0f / 60);
-    }
+    void Run(double seconds) { session.Run(seconds); }
     std::vector<int> Counts(int (ObjectPool::*count)(const Template&) const) {
         std::vector<int> c;
         for (const WavePreparer::Need& n : preparer->plan()) c.push_back((engine.pool().*count)(*n.prefab));
         return c;
     }
 
-    testing::TempDir data;
-    Engine engine{Engine::Options{.seed = 3, .assetsDir = SKY_SOURCE_ASSETS, .dataDir = data.path()}};
+    testing::GameSession session{Shielded(), 3};
+    Engine& engine = session.engine;
     const WavePreparer* preparer = nullptr;
 };
 

@@ -42,6 +42,14 @@ class EngineTest : public EngineFixture {
   protected:
     // The probes write into journals held by the tests: the engine goes first.
     void TearDown() override { engine_.reset(); }
+    /// A fresh engine on `assets`, a temporary folder holding one template made on the fly.
+    const Template& EngineWithCoin(const testing::TempDir& assets) {
+        std::filesystem::create_directories(assets.path() / "templates");
+        std::ofstream(assets.path() / "templates/coin.json") << R"({"name": "Coin", "tag": "Item"})";
+        engine_ = std::make_unique<Engine>(
+            Engine::Options{.seed = 1, .assetsDir = assets.path(), .dataDir = data_.path()});
+        return engine().resources().GetTemplate("coin");
+    }
     std::vector<std::string> j;
 };
 
@@ -181,14 +189,9 @@ TEST_F(EngineTest, DestroyHappensAtTheEndOfTheFrameAndHandlesGoStale) {
 }
 
 TEST_F(EngineTest, PoolReusesItsInstancesAndDestroysForeignOnes) {
-    // A template made on the fly in a temporary assets folder.
     testing::TempDir assets;
-    std::filesystem::create_directories(assets.path() / "templates");
-    std::ofstream(assets.path() / "templates/coin.json") << R"({"name": "Coin", "tag": "Item"})";
-    engine_ = std::make_unique<Engine>(
-        Engine::Options{.seed = 1, .assetsDir = assets.path(), .dataDir = data_.path()});
+    const Template& coin = EngineWithCoin(assets);
     Engine& e = engine();
-    const Template& coin = e.resources().GetTemplate("coin");
     GameObject& holder = e.CreateObject("ObjectPool");
     GameObject& a = e.pool().Spawn({.prefab = &coin, .parent = &holder, .position = {1, 2, 0}});
     EXPECT_TRUE(a.activeInHierarchy());
@@ -212,12 +215,8 @@ TEST_F(EngineTest, PoolReusesItsInstancesAndDestroysForeignOnes) {
 
 TEST_F(EngineTest, PreparedInstancesWaitInactiveAndAreTheOnesSpawned) {
     testing::TempDir assets;
-    std::filesystem::create_directories(assets.path() / "templates");
-    std::ofstream(assets.path() / "templates/coin.json") << R"({"name": "Coin", "tag": "Item"})";
-    engine_ = std::make_unique<Engine>(
-        Engine::Options{.seed = 1, .assetsDir = assets.path(), .dataDir = data_.path()});
+    const Template& coin = EngineWithCoin(assets);
     Engine& e = engine();
-    const Template& coin = e.resources().GetTemplate("coin");
     GameObject& holder = e.CreateObject("ObjectPool");
     e.pool().Prepare(coin, &holder);
     ASSERT_EQ(holder.childCount(), 1);
