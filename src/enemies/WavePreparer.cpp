@@ -59,8 +59,7 @@ void WavePreparer::Plan(const GenEnemy& spawner, const Data& table, int firstRec
     }
     // Freestyle: one release every interval, each falling for at most the starting descent time, and
     // any of them may be the same template (one more for the one leaving as the next comes).
-    const int falling =
-        static_cast<int>(std::ceil(GenEnemy::kFreestyleStartSpeed / GenEnemy::kFreestyleInterval));
+    const int falling = static_cast<int>(std::ceil(spawner.freestyleStartSpeed / spawner.freestyleInterval));
     for (const Template* t : spawner.enemyFreestyle) Add(t, parent, falling + 1, mine);
     for (const Need& n : mine) {
         auto it =
