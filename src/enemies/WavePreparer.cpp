@@ -61,7 +61,12 @@ void WavePreparer::Plan(const GenEnemy& spawner, const Data& table, int firstRec
     // any of them may be the same template (one more for the one leaving as the next comes).
     const int falling = static_cast<int>(std::ceil(spawner.freestyleStartSpeed / spawner.freestyleInterval));
     for (const Template* t : spawner.enemyFreestyle) Add(t, parent, falling + 1, mine);
-    for (const Need& n : mine) {
+    Merge(mine);
+}
+
+// Both spawners' shares of a template add up: each may release its most at the same time.
+void WavePreparer::Merge(const std::vector<Need>& share) {
+    for (const Need& n : share) {
         auto it =
             std::find_if(plan_.begin(), plan_.end(), [&](const Need& p) { return p.prefab == n.prefab; });
         if (it == plan_.end())

@@ -39,6 +39,7 @@ class WavePreparer : public Component {
 
   private:
     void Plan(const GenEnemy& spawner, const Data& table, int firstRecord);
+    void Merge(const std::vector<Need>& share);
     void ReserveFlights(const std::vector<GenEnemy*>& spawners);
     void Add(const Template* prefab, GameObject* parent, int count, std::vector<Need>& into) const;
 
