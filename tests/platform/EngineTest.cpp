@@ -241,7 +241,7 @@ TEST_F(EngineTest, PreparedInstancesWaitInactiveAndAreTheOnesSpawned) {
     ASSERT_EQ(holder.childCount(), 1);
     GameObject& made = *holder.GetChild(0);
     EXPECT_FALSE(made.activeSelf());
-    EXPECT_TRUE(e.FindGameObjectsWithTag("Item").empty()) << "a waiting instance is not in play";
+    EXPECT_TRUE(e.FindGameObjectsWithTag(Tag("Item")).empty()) << "a waiting instance is not in play";
     EXPECT_TRUE(e.pool().IsKept(made));
     EXPECT_EQ(e.pool().FreeCount(coin), 1);
 
