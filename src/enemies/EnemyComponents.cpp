@@ -10,6 +10,7 @@
 #include "enemies/GenEnemy.h"
 #include "enemies/HealthEnemy.h"
 #include "enemies/Path.h"
+#include "enemies/WavePreparer.h"
 #include "platform/ComponentRegistry.h"
 
 namespace sky {
@@ -25,6 +26,7 @@ void RegisterEnemyComponents(ComponentRegistry& registry) {
     registry.Register<EnemyHealth>("EnemyHealth");
     registry.Register<ExplosionBoss>("ExplosionBoss");
     registry.Register<EnemySnapshot>("EnemySnapshot");
+    registry.Register<WavePreparer>("WavePreparer");
 }
 
 }  // namespace sky

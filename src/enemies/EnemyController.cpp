@@ -1,5 +1,6 @@
 #include "enemies/EnemyController.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 
@@ -137,9 +138,9 @@ void EnemyController::ActivateBossPart() {
     if (!boss_) return;
     listPath.insert(listPath.end(), boss_->path.begin(), boss_->path.end());
     // The boss's whole arsenal opens fire as it enters.
-    std::vector<ShotController*> shots;
-    boss_->gameObject().GetComponentsInChildren(shots);
-    for (ShotController* s : shots) s->StartShotRoutine();
+    shots_.clear();
+    boss_->gameObject().GetComponentsInChildren(shots_);
+    for (ShotController* s : shots_) s->StartShotRoutine();
 }
 
 void EnemyController::OnDisable() {
@@ -212,22 +213,23 @@ void EnemyController::Fall() {
     listPath.clear();
 }
 
-std::vector<Vector3> EnemyController::DivePoints(Vector3 p, float h) {
-    std::vector<Vector3> points{p};
+void EnemyController::DivePoints(Vector3 p, float h, std::vector<Vector3>& points) {
     const float exitY = -h / 2 - kExitMargin;
+    // Two units down per step until below the exit: sized once, so a reused enemy's dive allocates nothing.
+    points.reserve(static_cast<std::size_t>(std::max(0.0f, std::ceil((p.y - exitY) / 2))) + 1);
+    points.assign(1, p);
     for (int step = 1; points.back().y > exitY; ++step) {
         const Vector3 prev = points.back();
         points.push_back({prev.x + (step % 2 == 1 ? -1.0f : 1.0f), prev.y - 2, prev.z});
     }
-    return points;
 }
 
 Routine EnemyController::Falling() {
     co_await WaitSeconds(slotWait);
+    DivePoints(transform().position(), height, dive_);
     engine()
         .tweens()
-        .Path(transform(), DivePoints(transform().position(), height), diveDuration, PathType::CatmullRom,
-              PathMode::TopDown2D, kPathResolution)
+        .Path(transform(), dive_, diveDuration, PathType::CatmullRom, PathMode::TopDown2D, kPathResolution)
         .SetEase(Ease::Linear)
         .SetLookAt(kLookAhead)
         .OnComplete([this] { EnemyDie(); });

@@ -15,6 +15,7 @@ namespace sky {
 
 class BossController;
 class GenEnemy;
+class ShotController;
 struct Template;
 
 enum class TypePath { none = 0, line = 1, path = 2 };
@@ -74,8 +75,9 @@ class EnemyController : public Component {
     /// The formation slot of `index` for a row of `row` columns in a world of `w` x `h`, the first row
     /// `top` below the top edge.
     static Vector3 SlotPosition(int index, int row, float w, float h, float top);
-    /// The zig-zag dive from `p` down to just below the bottom edge of a world `h` high.
-    static std::vector<Vector3> DivePoints(Vector3 p, float h);
+    /// The zig-zag dive from `p` down to just below the bottom edge of a world `h` high, into `out`
+    /// (its storage reused).
+    static void DivePoints(Vector3 p, float h, std::vector<Vector3>& out);
     /// The drop table: the Item index a draw of 0…99 drops, or -1 for none.
     static int DropFor(int draw);
     /// The boss this part belongs to (parts only; set on activation).
@@ -84,6 +86,8 @@ class EnemyController : public Component {
     Vector3 templatePosition() const { return templatePosition_; }
 
   private:
+    std::vector<Vector3> dive_;           // the points of the dive under way
+    std::vector<ShotController*> shots_;  // a boss part's look-up of the boss's guns
     void SpinMeteor();
     void ActivateWaveEnemy();
     void ActivateBossPart();

@@ -79,7 +79,7 @@ bool GenEnemy::ReleasesBoss(int lv) const {
                        [](const nlohmann::json& c) { return c.value("type", "") == "BossController"; });
 }
 
-std::vector<Vector3> GenEnemy::FitBossPath(std::vector<Vector3> points) const {
+void GenEnemy::FitBossPath(std::vector<Vector3>& points) const {
     const bool shared =
         genEnemys.size() > 1 && std::all_of(genEnemys.begin(), genEnemys.end(),
                                             [this](const GenEnemy* g) { return g->ReleasesBoss(level); });
@@ -88,7 +88,6 @@ std::vector<Vector3> GenEnemy::FitBossPath(std::vector<Vector3> points) const {
         p.y = std::min(p.y, bossCeiling);
         if (shared) p.x = side + p.x * sharedBossSqueeze;
     }
-    return points;
 }
 
 void GenEnemy::CallSetupEnemy() {
@@ -113,7 +112,10 @@ void GenEnemy::ClearListPath() {
 
 void GenEnemy::DestroyAllChildren() {
     StopAllCoroutines();
-    for (const auto& child : gameObject().children()) engine().Destroy(*child);
+    // Instances the pool keeps for reuse are not the run's: they wait for the next one.
+    for (const auto& child : gameObject().children()) {
+        if (!engine().pool().IsKept(*child)) engine().Destroy(*child);
+    }
     ClearListPath();
 }
 
@@ -180,24 +182,23 @@ void GenEnemy::ReleaseEnemy() {
     if (mode == 0 && p < 0) {
         at = {engine().random().Range(0.5f - width / 2, width / 2 - 0.5f), height / 2 + 0.5f, 0};
     } else {
-        auto points =
-            PlacePoints(path->listPath[static_cast<size_t>(p)], mode, isRight(), n, data->count[k], width);
-        if (!points) return;  // an unknown mode releases nothing
-        if (ReleasesBoss(level)) points = FitBossPath(std::move(*points));
-        listPath.insert(listPath.end(), points->begin(), points->end());
+        if (!PlacePoints(path->listPath[static_cast<size_t>(p)], mode, isRight(), n, data->count[k], width,
+                         placed_))
+            return;  // an unknown mode releases nothing
+        if (ReleasesBoss(level)) FitBossPath(placed_);
+        listPath.insert(listPath.end(), placed_.begin(), placed_.end());
     }
     engine().pool().Spawn({.prefab = prefab, .parent = &gameObject(), .position = at});
     --count;
 }
 
-std::optional<std::vector<Vector3>> GenEnemy::PlacePoints(const std::vector<Vector3>& P, int mode, bool right,
-                                                          int n, int recordCount, float w) {
-    if (mode < 0 || mode > 5) return std::nullopt;
+bool GenEnemy::PlacePoints(const std::vector<Vector3>& P, int mode, bool right, int n, int recordCount,
+                           float w, std::vector<Vector3>& out) {
+    out.clear();
+    if (mode < 0 || mode > 5) return false;
     // Mode 5 fans the wave out between the path's start and the right edge.
     const float fan = (mode == 5 && !P.empty()) ? (w / 2 - P[0].x) / static_cast<float>(recordCount) * n : 0;
     const float drop = mode == 1 ? kPathStep * n : 0;
-    std::vector<Vector3> out;
-    out.reserve(P.size());
     for (const Vector3& p : P) {
         switch (mode) {
             case 0:
@@ -220,7 +221,7 @@ std::optional<std::vector<Vector3>> GenEnemy::PlacePoints(const std::vector<Vect
                 break;
         }
     }
-    return out;
+    return true;
 }
 
 // --- endless routine (Freestyle) --------------------------------------------------------------------

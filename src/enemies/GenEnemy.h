@@ -4,7 +4,6 @@
 // and then plays the Classic levels of its list holder (SetupEnemy) or, in Freestyle, releases a random
 // enemy above the top edge every `freestyleInterval` seconds for ever (SetupEnemy2).
 
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -60,22 +59,24 @@ class GenEnemy : public Component {
     /// Stops the routines and destroys every enemy and boss this spawner released.
     void DestroyAllChildren();
 
-    /// The points an enemy of a placement mode flies, from path `P`: `right` side spawner, `n` enemies
-    /// released before it in this level, `recordCount` the record's count, `w` the world width. Nothing
-    /// for an unknown mode.
-    static std::optional<std::vector<Vector3>> PlacePoints(const std::vector<Vector3>& P, int mode,
-                                                           bool right, int n, int recordCount, float w);
+    /// The points an enemy of a placement mode flies, from path `P`, into `out` (its storage reused):
+    /// `right` side spawner, `n` enemies released before it in this level, `recordCount` the record's
+    /// count, `w` the world width. False, and nothing placed, for an unknown mode.
+    static bool PlacePoints(const std::vector<Vector3>& P, int mode, bool right, int n, int recordCount,
+                            float w, std::vector<Vector3>& out);
     /// Freestyle descent time after `elapsed` seconds of the endless routine.
     float FreestyleSpeed(double elapsed) const;
 
     bool isRight() const;
     /// Whether this spawner's record of `level` releases a boss.
     bool ReleasesBoss(int level) const;
-    /// A boss's path kept under the HUD and, when both spawners release a boss this level, in this
+    /// Keeps a boss's path under the HUD and, when both spawners release a boss this level, in this
     /// spawner's half of the screen.
-    std::vector<Vector3> FitBossPath(std::vector<Vector3> points) const;
+    void FitBossPath(std::vector<Vector3>& points) const;
 
   private:
+    std::vector<Vector3> placed_;  // the points of the enemy being released
+
     Routine SetupEnemy();
     Routine SetupEnemy2();
     /// Level start (step 2 of the wave routine); false once the levels are exhausted.

@@ -1,5 +1,7 @@
 #include "platform/Input.h"
 
+#include <cstddef>
+
 namespace sky {
 
 void Input::Queue(EventKind kind, Vector2 position) {
@@ -10,10 +12,10 @@ void Input::BeginFrame() {
     pressed_ = released_ = submitted_ = false;
     navigation_ = {};
     if (!queue_.empty()) idleSeconds_ = 0;
-    while (!queue_.empty() && TakesTurn(queue_.front())) {
-        Apply(queue_.front());
-        queue_.pop_front();
-    }
+    std::size_t taken = 0;
+    while (taken < queue_.size() && TakesTurn(queue_[taken])) Apply(queue_[taken++]);
+    // What waits for a later frame moves to the front; erasing keeps the storage.
+    queue_.erase(queue_.begin(), queue_.begin() + static_cast<std::ptrdiff_t>(taken));
 }
 
 // One press and one release at most per frame, so a quick tap is still seen as held for a frame; one

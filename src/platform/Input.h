@@ -4,7 +4,7 @@
 // (move the selection, press it); and the UI selection. Events queued between frames take effect at
 // the start of the next frame. Whichever of pointer and steering was used last drives the ship.
 
-#include <deque>
+#include <vector>
 
 #include "platform/Math.h"
 
@@ -62,7 +62,9 @@ class Input {
     bool TakesTurn(const Event& e) const;
     void Apply(const Event& e);
 
-    std::deque<Event> queue_;
+    // Events not yet applied, oldest first. A vector keeps its storage: queueing allocates nothing once
+    // it has held as many events as a frame brings.
+    std::vector<Event> queue_;
     bool held_ = false, pressed_ = false, released_ = false;
     Vector2 position_{};
     Vector2 steer_{};

@@ -25,7 +25,17 @@ GameObject& ObjectPool::Spawn(const SpawnDef& def) {
     // A new instance: built inactive so its steps run once it has its place, as with a reused one.
     GameObject& o = ObjectBuilder::Instantiate(engine_, def);
     records_[o.id()] = {def.prefab, false};
+    ++counts_[def.prefab];
     return o;
+}
+
+void ObjectPool::Prepare(const Template& prefab, GameObject* parent) {
+    auto object = ObjectBuilder::Detached(engine_, prefab);
+    object->SetActive(false);
+    GameObject& o = engine_.Attach(std::move(object), parent);
+    records_[o.id()] = {&prefab, true};
+    free_[&prefab].push_back(o.id());
+    ++counts_[&prefab];
 }
 
 void ObjectPool::Recycle(GameObject& instance) {
@@ -46,6 +56,16 @@ bool ObjectPool::IsSpawned(const GameObject& instance) const {
     return it != records_.end() && !it->second.free;
 }
 
+bool ObjectPool::IsKept(const GameObject& instance) const {
+    auto it = records_.find(instance.id());
+    return it != records_.end() && it->second.free;
+}
+
+int ObjectPool::Count(const Template& prefab) const {
+    auto it = counts_.find(&prefab);
+    return it == counts_.end() ? 0 : it->second;
+}
+
 int ObjectPool::FreeCount(const Template& prefab) const {
     auto it = free_.find(&prefab);
     return it == free_.end() ? 0 : static_cast<int>(it->second.size());
@@ -58,6 +78,7 @@ void ObjectPool::OnObjectDestroyed(const GameObject& object) {
         auto& ids = free_[it->second.prefab];
         ids.erase(std::remove(ids.begin(), ids.end(), object.id()), ids.end());
     }
+    --counts_[it->second.prefab];
     records_.erase(it);
 }
 

@@ -2,136 +2,82 @@
 
 #include <algorithm>
 #include <memory>
-#include <optional>
 
 #include "platform/GameObject.h"
 #include "platform/Transform.h"
-#include "platform/tween/TweenPath.h"
 
 namespace sky {
-
-namespace {
-
-// Lands exactly on `to` at the end; eased values beyond 0…1 (OutBack) overshoot as they should.
-float LerpEnd(float from, float to, float e) {
-    return e == 1.0f ? to : from + (to - from) * e;
-}
-Vector3 LerpEnd(Vector3 from, Vector3 to, float e) {
-    return e == 1.0f ? to : from + (to - from) * e;
-}
-
-// Within this distance a path's first point counts as the start position and is not doubled.
-constexpr float kSamePoint = 1e-5f;
-// The shortest look-ahead used for orientation: a zero one would give no direction at all.
-constexpr float kMinLookAhead = 1e-4f;
-
-struct PathState {
-    std::vector<Vector3> points;
-    PathType type;
-    PathMode mode;
-    int resolution;
-    std::optional<TweenPath> path;  // built when the tween starts, from the start position on
-};
-
-// The world rotation that turns +y toward the direction of travel at path fraction `u`.
-std::optional<float> FacingAt(const TweenPath& path, float u, float lookAhead, bool backwards) {
-    float la = std::max(lookAhead, kMinLookAhead);
-    u = std::clamp(u, 0.0f, 1.0f);
-    // Near the end the look-ahead window stops at the end, keeping the final stretch's direction.
-    Vector3 from = backwards ? path.PositionAt(std::max(u, la)) : path.PositionAt(std::min(u, 1.0f - la));
-    Vector3 to =
-        backwards ? path.PositionAt(std::max(u - la, 0.0f)) : path.PositionAt(std::min(u + la, 1.0f));
-    Vector2 d = (to - from).xy();
-    if (d.Length() < 1e-6f) return std::nullopt;
-    return std::atan2(d.y, d.x) * kRad2Deg - 90.0f;
-}
-
-}  // namespace
 
 TweenManager::TweenManager() = default;
 TweenManager::~TweenManager() = default;
 
-Tween& TweenManager::Add(GameObject& target, float duration, Tween::Capture capture, Tween::Apply apply) {
-    tweens_.push_back(
-        std::unique_ptr<Tween>(new Tween(nextId_++, target, duration, std::move(capture), std::move(apply))));
-    return *tweens_.back();
+std::unique_ptr<Tween> TweenManager::TakeSpare(Tween::Kind kind) {
+    auto& first = kind == Tween::Kind::Path ? pathSpare_ : spare_;
+    auto& second = kind == Tween::Kind::Path ? spare_ : pathSpare_;
+    for (auto* list : {&first, &second}) {
+        if (list->empty()) continue;
+        std::unique_ptr<Tween> t = std::move(list->back());
+        list->pop_back();
+        return t;
+    }
+    return std::unique_ptr<Tween>(new Tween());
+}
+
+Tween& TweenManager::Add(GameObject& target, Transform* transform, Tween::Kind kind, float duration) {
+    tweens_.push_back(TakeSpare(kind));
+    Tween& tween = *tweens_.back();
+    tween.Reset(nextId_++, target, transform, kind, duration);
+    return tween;
+}
+
+void TweenManager::ReservePaths(int count, std::size_t points, int resolution) {
+    const auto n = static_cast<std::size_t>(std::max(0, count));
+    tweens_.reserve(tweens_.size() + n);
+    spare_.reserve(spare_.size() + n);
+    pathSpare_.reserve(pathSpare_.size() + n);
+    released_.reserve(released_.capacity() + n);
+    for (auto& t : pathSpare_) t->ReservePath(points, resolution);
+    while (pathSpare_.size() < n) {
+        pathSpare_.push_back(std::unique_ptr<Tween>(new Tween()));
+        pathSpare_.back()->ReservePath(points, resolution);
+    }
 }
 
 Tween& TweenManager::Move(Transform& target, Vector3 to, float duration) {
-    auto from = std::make_shared<Vector3>();
-    Transform* t = &target;
-    return Add(
-        target.gameObject(), duration, [t, from] { *from = t->position(); },
-        [t, from, to](float e, bool) { t->SetPosition(LerpEnd(*from, to, e)); });
+    Tween& t = Add(target.gameObject(), &target, Tween::Kind::Move, duration);
+    t.to_ = to;
+    return t;
 }
 
 Tween& TweenManager::MoveY(Transform& target, float toY, float duration) {
-    auto from = std::make_shared<float>();
-    Transform* t = &target;
-    return Add(
-        target.gameObject(), duration, [t, from] { *from = t->position().y; },
-        [t, from, toY](float e, bool) {
-            Vector3 p = t->position();
-            p.y = LerpEnd(*from, toY, e);
-            t->SetPosition(p);
-        });
+    Tween& t = Add(target.gameObject(), &target, Tween::Kind::MoveY, duration);
+    t.to_.y = toY;
+    return t;
 }
 
 Tween& TweenManager::MoveX(Transform& target, float toX, float duration) {
-    auto from = std::make_shared<float>();
-    Transform* t = &target;
-    return Add(
-        target.gameObject(), duration, [t, from] { *from = t->position().x; },
-        [t, from, toX](float e, bool) {
-            Vector3 p = t->position();
-            p.x = LerpEnd(*from, toX, e);
-            t->SetPosition(p);
-        });
+    Tween& t = Add(target.gameObject(), &target, Tween::Kind::MoveX, duration);
+    t.to_.x = toX;
+    return t;
 }
 
-Tween& TweenManager::Path(Transform& target, std::vector<Vector3> points, float duration, PathType type,
-                          PathMode mode, int resolution) {
-    auto state =
-        std::make_shared<PathState>(PathState{std::move(points), type, mode, resolution, std::nullopt});
-    Transform* t = &target;
-    auto capture = [t, state] {
-        Vector3 start = t->position();
-        std::vector<Vector3> waypoints{start};
-        for (Vector3 p : state->points) {
-            if (state->mode != PathMode::Full3D) p.z = start.z;
-            if (waypoints.size() == 1 && Vector3::Distance(p, start) <= kSamePoint) continue;
-            waypoints.push_back(p);
-        }
-        state->path.emplace(std::move(waypoints), state->type, state->resolution);
-    };
-    Tween& tween = Add(target.gameObject(), duration, capture, nullptr);
-    Tween* self = &tween;
-    tween.apply_ = [t, state, self](float e, bool backwards) {
-        const TweenPath& path = *state->path;
-        t->SetPosition(path.PositionAt(e));
-        if (self->lookAhead_ < 0) return;
-        if (auto facing = FacingAt(path, e, self->lookAhead_, backwards)) t->SetRotation(*facing);
-    };
-    return tween;
+Tween& TweenManager::Path(Transform& target, const std::vector<Vector3>& points, float duration,
+                          PathType type, PathMode mode, int resolution) {
+    Tween& t = Add(target.gameObject(), &target, Tween::Kind::Path, duration);
+    t.points_.assign(points.begin(), points.end());
+    t.pathType_ = type;
+    t.pathMode_ = mode;
+    t.resolution_ = resolution;
+    return t;
 }
 
 Tween& TweenManager::AddRotation(Transform& target, float toDeg, float duration, RotateMode mode,
                                  bool local) {
-    auto delta = std::make_shared<float>();
-    auto from = std::make_shared<float>();
-    Transform* t = &target;
-    auto capture = [t, from, delta, toDeg, mode, local] {
-        *from = local ? t->localRotation : t->rotation();
-        *delta = mode == RotateMode::Fast ? math::WrapAngle(toDeg - *from) : toDeg - *from;
-    };
-    auto apply = [t, from, delta, toDeg, local](float e, bool) {
-        float deg = e == 1.0f ? toDeg : *from + *delta * e;
-        if (local)
-            t->localRotation = deg;
-        else
-            t->SetRotation(deg);
-    };
-    return Add(target.gameObject(), duration, capture, apply);
+    Tween& t =
+        Add(target.gameObject(), &target, local ? Tween::Kind::LocalRotate : Tween::Kind::Rotate, duration);
+    t.to_.x = toDeg;
+    t.rotateMode_ = mode;
+    return t;
 }
 
 Tween& TweenManager::Rotate(Transform& target, float toDeg, float duration, RotateMode mode) {
@@ -149,18 +95,18 @@ Tween& TweenManager::Spin(Transform& target, float turnDeg, float seconds) {
 }
 
 Tween& TweenManager::Scale(Transform& target, Vector3 to, float duration) {
-    auto from = std::make_shared<Vector3>();
-    Transform* t = &target;
-    return Add(
-        target.gameObject(), duration, [t, from] { *from = t->localScale; },
-        [t, from, to](float e, bool) { t->localScale = LerpEnd(*from, to, e); });
+    Tween& t = Add(target.gameObject(), &target, Tween::Kind::Scale, duration);
+    t.to_ = to;
+    return t;
 }
 
 Tween& TweenManager::Value(GameObject& owner, float from, float to, float duration,
                            std::function<void(float)> setter) {
-    return Add(owner, duration, nullptr, [from, to, setter = std::move(setter)](float e, bool) {
-        if (setter) setter(LerpEnd(from, to, e));
-    });
+    Tween& t = Add(owner, nullptr, Tween::Kind::Value, duration);
+    t.from_.x = from;
+    t.to_.x = to;
+    t.setter_ = std::move(setter);
+    return t;
 }
 
 int TweenManager::Kill(const Transform& target) {
@@ -228,12 +174,23 @@ void TweenManager::OnObjectDestroyed(const GameObject& object) {
 
 void TweenManager::Compact() {
     if (updating_) return;
-    // Freed after the list is consistent again: a completion action's captures may call back in here.
-    auto firstDone =
-        std::stable_partition(tweens_.begin(), tweens_.end(), [](const auto& t) { return !t->finished_; });
-    std::vector<std::unique_ptr<Tween>> done(std::make_move_iterator(firstDone),
-                                             std::make_move_iterator(tweens_.end()));
-    tweens_.erase(firstDone, tweens_.end());
+    // Running tweens keep their order at the front; finished ones go to the spares.
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < tweens_.size(); ++i) {
+        if (tweens_[i]->finished_) continue;
+        if (i != kept) std::swap(tweens_[kept], tweens_[i]);
+        ++kept;
+    }
+    released_.clear();
+    for (std::size_t i = kept; i < tweens_.size(); ++i) released_.push_back(tweens_[i].get());
+    for (std::size_t i = kept; i < tweens_.size(); ++i)
+        (tweens_[i]->points_.capacity() > 0 ? pathSpare_ : spare_).push_back(std::move(tweens_[i]));
+    tweens_.resize(kept);
+    // Captures are dropped once the lists are consistent again: their destructors may call back in here,
+    // even reuse one of these spares (which must then keep its new callbacks).
+    for (std::size_t i = 0; i < released_.size(); ++i) {
+        if (released_[i]->finished_) released_[i]->ReleaseCallbacks();
+    }
 }
 
 }  // namespace sky

@@ -13,6 +13,9 @@
 // the tween phase first advances in the next frame. References to a Tween are valid until it completes
 // or is killed; keep a TweenHandle across frames. Durations are seconds of game time; positions are
 // world positions; angles are degrees about z.
+//
+// Finished tweens are kept and reused, so once as many have run at a time as play needs, starting one
+// allocates nothing (a path tween's points are copied into storage the reused tween keeps).
 
 #include <cstdint>
 #include <functional>
@@ -44,7 +47,7 @@ class TweenManager {
     /// every one of `points` in order, at constant speed by arc length (a first point equal to the
     /// start position is not doubled). `resolution` (≥ 1) subdivisions per segment measure the curve.
     /// Restart loops jump back to the start position. See PathMode for the 2D modes.
-    Tween& Path(Transform& target, std::vector<Vector3> points, float duration,
+    Tween& Path(Transform& target, const std::vector<Vector3>& points, float duration,
                 PathType type = PathType::CatmullRom, PathMode mode = PathMode::Full3D, int resolution = 10);
     /// World rotation to `toDeg` about z; Fast takes the shortest way, FastBeyond360 turns the full amount.
     Tween& Rotate(Transform& target, float toDeg, float duration, RotateMode mode = RotateMode::Fast);
@@ -58,6 +61,10 @@ class TweenManager {
     /// with it and Kill(owner.transform()) kills it.
     Tween& Value(GameObject& owner, float from, float to, float duration, std::function<void(float)> setter);
 
+    /// Makes room ahead of play for `count` path tweens at once, through up to `points` points at
+    /// `resolution` (content sizes it at load), so starting them allocates nothing.
+    void ReservePaths(int count, std::size_t points, int resolution);
+
     /// Kills every tween on the target's object; returns how many. Killed tweens never complete.
     int Kill(const Transform& target);
     void Kill(TweenHandle handle);
@@ -70,13 +77,18 @@ class TweenManager {
     void OnObjectDestroyed(const GameObject& object);  ///< engine hook
 
   private:
-    Tween& Add(GameObject& target, float duration, Tween::Capture capture, Tween::Apply apply);
+    Tween& Add(GameObject& target, Transform* transform, Tween::Kind kind, float duration);
     Tween& AddRotation(Transform& target, float toDeg, float duration, RotateMode mode, bool local);
     void Compact();
+    std::unique_ptr<Tween> TakeSpare(Tween::Kind kind);
 
     std::uint64_t nextId_ = 1;
-    bool updating_ = false;  // finished tweens are only removed outside the update loop
-    std::vector<std::unique_ptr<Tween>> tweens_;
+    bool updating_ = false;                       // finished tweens are only removed outside the update loop
+    std::vector<std::unique_ptr<Tween>> tweens_;  // running, in the order they were made
+    // Finished tweens ready for reuse; those whose storage has held a path are kept apart for the next
+    // path tweens, so path storage stops growing once it has held the longest path.
+    std::vector<std::unique_ptr<Tween>> spare_, pathSpare_;
+    std::vector<Tween*> released_;  // the spares of the last Compact whose callbacks are still to drop
 };
 
 }  // namespace sky

@@ -4,7 +4,7 @@
 
 #include "app/Autopilot.h"
 #include "app/PilotPlan.h"
-#include "fixtures/HeadlessSession.h"
+#include "fixtures/GameSession.h"
 #include "flow/PrefKeys.h"
 #include "flow/UIManager.h"
 #include "platform/Engine.h"
@@ -49,25 +49,17 @@ TEST(PilotPlanTest, StaysUnderTheNearestEnemyAndOutOfHarmsWay) {
 }
 
 // The real main scene with the pilot installed, from the loading screen on.
-class PilotSession {
-  public:
-    explicit PilotSession(bool autoplay) {
-        engine.os().SetPlatform(Platform::Desktop);
-        GameComponents::RegisterAll(engine);
-        GameScenes::AddToBuild(engine);
-        CommandLine command;
-        command.headless = true;
-        command.autoplay = autoplay;
-        pilot = &Autopilot::Install(engine, command);
-    }
-    void Run(double seconds) {
-        for (int i = 0; i < static_cast<int>(seconds * 60); ++i) engine.Frame(1.0f / 60);
-    }
-    static bool Shown(const GameObject* panel) { return panel && panel->activeInHierarchy(); }
+CommandLine Pilot(bool autoplay) {
+    CommandLine command;
+    command.headless = true;
+    command.autoplay = autoplay;
+    return command;
+}
 
-    testing::TempDir data;
-    Engine engine{Engine::Options{.seed = 5, .assetsDir = SKY_SOURCE_ASSETS, .dataDir = data.path()}};
-    Autopilot* pilot = nullptr;
+class PilotSession : public testing::GameSession {
+  public:
+    explicit PilotSession(bool autoplay) : GameSession(Pilot(autoplay), 5) {}
+    static bool Shown(const GameObject* panel) { return panel && panel->activeInHierarchy(); }
 };
 
 TEST(AutopilotTest, ItStartsARunFromTheMenuAndFiresAHeldBomb) {

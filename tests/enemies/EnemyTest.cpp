@@ -50,7 +50,8 @@ TEST_F(EnemyTest, FormationSlotsAndTheDive) {
         EXPECT_FLOAT_EQ(slot.x, 0.5f - kW / 2 + (index % 4) * (kW - 1) / 3) << index;
         EXPECT_FLOAT_EQ(slot.y, kH / 2 - (index / 4 + 1)) << index;
     }
-    const auto dive = EnemyController::DivePoints({0, 3.5f, 0}, 10);
+    std::vector<Vector3> dive{{9, 9, 9}};
+    EnemyController::DivePoints({0, 3.5f, 0}, 10, dive);
     const std::vector<Vector3> expected = {{0, 3.5f, 0},   {-1, 1.5f, 0}, {0, -0.5f, 0},
                                            {-1, -2.5f, 0}, {0, -4.5f, 0}, {-1, -6.5f, 0}};
     EXPECT_EQ(dive, expected);

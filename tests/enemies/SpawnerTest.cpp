@@ -69,23 +69,27 @@ TEST_F(SpawnerTest, PlacementModesMirrorAndShiftThePath) {
         {4, false, 1, 4, 6, {{2, -3, 0}, {-1, 1, 0}}},
     };
     for (const Case& c : cases) {
-        auto points = GenEnemy::PlacePoints(P, c.mode, c.right, c.n, c.count, c.w);
-        ASSERT_TRUE(points) << "mode " << c.mode;
-        ASSERT_EQ(points->size(), c.expected.size());
-        for (size_t i = 0; i < points->size(); ++i) {
-            EXPECT_NEAR((*points)[i].x, c.expected[i].x, 1e-5) << "mode " << c.mode << " point " << i;
-            EXPECT_NEAR((*points)[i].y, c.expected[i].y, 1e-5) << "mode " << c.mode << " point " << i;
+        std::vector<Vector3> points{{9, 9, 9}};  // what was there before is replaced
+        ASSERT_TRUE(GenEnemy::PlacePoints(P, c.mode, c.right, c.n, c.count, c.w, points))
+            << "mode " << c.mode;
+        ASSERT_EQ(points.size(), c.expected.size());
+        for (size_t i = 0; i < points.size(); ++i) {
+            EXPECT_NEAR(points[i].x, c.expected[i].x, 1e-5) << "mode " << c.mode << " point " << i;
+            EXPECT_NEAR(points[i].y, c.expected[i].y, 1e-5) << "mode " << c.mode << " point " << i;
         }
     }
     // Mode 5 fans a wave of four out between the path's start (x = -2) and the right edge of a 6-wide world.
     for (int n = 0; n < 4; ++n) {
         for (bool right : {true, false}) {
-            auto points = GenEnemy::PlacePoints(P, 5, right, n, 4, 6);
-            EXPECT_FLOAT_EQ((*points)[0].x, -2 + 1.25f * n);
-            EXPECT_FLOAT_EQ((*points)[1].x, 1 + 1.25f * n);
+            std::vector<Vector3> points;
+            GenEnemy::PlacePoints(P, 5, right, n, 4, 6, points);
+            EXPECT_FLOAT_EQ(points[0].x, -2 + 1.25f * n);
+            EXPECT_FLOAT_EQ(points[1].x, 1 + 1.25f * n);
         }
     }
-    EXPECT_FALSE(GenEnemy::PlacePoints(P, 6, true, 0, 4, 6)) << "an unknown mode places nothing";
+    std::vector<Vector3> none{{9, 9, 9}};
+    EXPECT_FALSE(GenEnemy::PlacePoints(P, 6, true, 0, 4, 6, none)) << "an unknown mode places nothing";
+    EXPECT_TRUE(none.empty());
 }
 
 TEST_F(SpawnerTest, FormationIndicesAlternateBetweenTheSpawners) {

@@ -42,6 +42,14 @@ class EngineTest : public EngineFixture {
   protected:
     // The probes write into journals held by the tests: the engine goes first.
     void TearDown() override { engine_.reset(); }
+    /// A fresh engine on `assets`, a temporary folder holding one template made on the fly.
+    const Template& EngineWithCoin(const testing::TempDir& assets) {
+        std::filesystem::create_directories(assets.path() / "templates");
+        std::ofstream(assets.path() / "templates/coin.json") << R"({"name": "Coin", "tag": "Item"})";
+        engine_ = std::make_unique<Engine>(
+            Engine::Options{.seed = 1, .assetsDir = assets.path(), .dataDir = data_.path()});
+        return engine().resources().GetTemplate("coin");
+    }
     std::vector<std::string> j;
 };
 
@@ -228,14 +236,9 @@ TEST_F(EngineTest, AHandleLooksUpAgainOnlyOnceItsObjectIsGone) {
 }
 
 TEST_F(EngineTest, PoolReusesItsInstancesAndDestroysForeignOnes) {
-    // A template made on the fly in a temporary assets folder.
     testing::TempDir assets;
-    std::filesystem::create_directories(assets.path() / "templates");
-    std::ofstream(assets.path() / "templates/coin.json") << R"({"name": "Coin", "tag": "Item"})";
-    engine_ = std::make_unique<Engine>(
-        Engine::Options{.seed = 1, .assetsDir = assets.path(), .dataDir = data_.path()});
+    const Template& coin = EngineWithCoin(assets);
     Engine& e = engine();
-    const Template& coin = e.resources().GetTemplate("coin");
     GameObject& holder = e.CreateObject("ObjectPool");
     GameObject& a = e.pool().Spawn({.prefab = &coin, .parent = &holder, .position = {1, 2, 0}});
     EXPECT_TRUE(a.activeInHierarchy());
@@ -255,6 +258,30 @@ TEST_F(EngineTest, PoolReusesItsInstancesAndDestroysForeignOnes) {
     e.pool().Recycle(foreign);
     e.Frame(1.0f / 60.0f);
     EXPECT_EQ(e.Resolve(id), nullptr) << "an object the pool did not make is destroyed";
+}
+
+TEST_F(EngineTest, PreparedInstancesWaitInactiveAndAreTheOnesSpawned) {
+    testing::TempDir assets;
+    const Template& coin = EngineWithCoin(assets);
+    Engine& e = engine();
+    GameObject& holder = e.CreateObject("ObjectPool");
+    e.pool().Prepare(coin, &holder);
+    ASSERT_EQ(holder.childCount(), 1);
+    GameObject& made = *holder.GetChild(0);
+    EXPECT_FALSE(made.activeSelf());
+    EXPECT_TRUE(e.FindGameObjectsWithTag(Tag("Item")).empty()) << "a waiting instance is not in play";
+    EXPECT_TRUE(e.pool().IsKept(made));
+    EXPECT_EQ(e.pool().FreeCount(coin), 1);
+
+    GameObject& out = e.pool().Spawn({.prefab = &coin, .parent = nullptr, .position = {2, 0, 0}});
+    EXPECT_EQ(&out, &made);
+    EXPECT_TRUE(out.activeInHierarchy());
+    EXPECT_FALSE(e.pool().IsKept(out));
+    EXPECT_EQ(e.pool().Count(coin), 1) << "taken, not built";
+
+    e.Destroy(out);
+    e.Frame(1.0f / 60.0f);
+    EXPECT_EQ(e.pool().Count(coin), 0);
 }
 
 // Without a writer thread, a frame's preference writes are committed in that frame's last step.

@@ -269,8 +269,23 @@ TEST_F(RenderComponentsTest, RenderersExposeTheirWorldGeometry) {
 TEST_F(RenderComponentsTest, AudioSourcePlaysItsClipThroughTheEnginesAudio) {
     AudioSource& source = *Obj("Sound").GetComponent<AudioSource>();
     source.Play();
-    EXPECT_THAT(engine_->audio().played(), ElementsAre("coin", "coin"));  // playOnAwake, then Play
-    EXPECT_THAT(engine_->audio().playedVolumes(), ElementsAre(0.5f, 0.5f));
+    auto played = engine_->audio().played();  // playOnAwake, then Play
+    ASSERT_EQ(played.size(), 2u);
+    for (const Audio::Played& p : played) {
+        EXPECT_EQ(p.clip, "coin");
+        EXPECT_EQ(p.volume, 0.5f);
+    }
+}
+
+TEST(AudioTest, ALongSessionKeepsOnlyTheLatestPlays) {
+    Audio audio;
+    const std::size_t plays = Audio::kRemembered + 3;
+    for (std::size_t i = 0; i < plays; ++i) audio.Play("clip" + std::to_string(i), 0.25f);
+    auto played = audio.played();
+    ASSERT_EQ(played.size(), Audio::kRemembered);
+    EXPECT_EQ(played.front().clip, "clip3");
+    EXPECT_EQ(played.back().clip, "clip" + std::to_string(plays - 1));
+    EXPECT_EQ(audio.playCount(), static_cast<long long>(plays));
 }
 
 }  // namespace

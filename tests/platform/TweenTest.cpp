@@ -339,6 +339,35 @@ TEST_F(TweenTest, TweensOnADestroyedObjectAreDroppedAndInactiveObjectsKeepTweeni
     EXPECT_EQ(sleeper.transform().position().x, 3.0f);
 }
 
+TEST_F(TweenTest, AReusedTweenStartsFreshAndOldHandlesStayDead) {
+    // Every setting of a finished tween, on its reused storage, must be gone for the next one.
+    Transform& a = Object();
+    int completions = 0;
+    Tween& first = tweens()
+                       .Path(a, {{0, 4, 0}, {4, 4, 0}}, 0.5f, PathType::Linear, PathMode::TopDown2D)
+                       .SetEase(Ease::Linear)
+                       .SetLoops(2, LoopType::Yoyo)
+                       .SetLookAt(0.1f)
+                       .SetDelay(0.1f)
+                       .OnComplete([&] { ++completions; });
+    const TweenHandle old = first.handle();
+    Frames(90);
+    ASSERT_EQ(completions, 1);
+    Transform& b = Object({1, 0, 0});
+    b.localRotation = 30;
+    Tween& second = tweens().MoveX(b, 3, 1);
+    EXPECT_EQ(&second, &first) << "the finished tween's storage is reused";
+    EXPECT_EQ(tweens().Get(old), nullptr);
+    EXPECT_NE(second.handle().id, old.id);
+    Frames(30);
+    EXPECT_NEAR(b.position().x, 1 + 2 * 0.75f, 1e-4f) << "default ease, no delay, no yoyo";
+    EXPECT_EQ(b.rotation(), 30.0f) << "no orientation";
+    Frames(30);
+    EXPECT_EQ(b.position().x, 3.0f);
+    EXPECT_EQ(completions, 1) << "the old action went with the old tween";
+    EXPECT_EQ(tweens().activeCount(), 0);
+}
+
 // --- rotation -------------------------------------------------------------------------------------
 
 TEST_F(TweenTest, RotationTakesTheShortestWayOrTheFullAmount) {

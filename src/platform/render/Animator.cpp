@@ -89,8 +89,9 @@ void Animator::OnDisable() {
     for (size_t i = 0; i < bound_.size(); ++i) {
         if (bound_[i].animated) Revert(i);
     }
-    bools_.clear();
-    triggers_.clear();
+    // Reset rather than cleared: the next activation sets them again without allocating.
+    for (auto& entry : bools_) entry.second = false;
+    for (auto& entry : triggers_) entry.second = false;
 }
 
 void Animator::Update() {

@@ -1,15 +1,23 @@
 #pragma once
 // One running tween, made and owned by the TweenManager. The setters return the tween so that calls
 // chain; they are meant to be called right after it is made, before its first update.
+//
+// A tween is plain data (what it changes, between which values) and is reused by the manager once it has
+// completed or been killed, so starting one allocates nothing in steady play. Completion actions and
+// setters are std::function: a lambda capturing one or two pointers (`[this]`) is kept inside it.
 
 #include <cstdint>
 #include <functional>
+#include <vector>
 
+#include "platform/Math.h"
+#include "platform/tween/TweenPath.h"
 #include "platform/tween/TweenTypes.h"
 
 namespace sky {
 
 class GameObject;
+class Transform;
 
 class Tween {
   public:
@@ -34,18 +42,32 @@ class Tween {
 
   private:
     friend class TweenManager;
-    using Capture = std::function<void()>;
-    using Apply = std::function<void(float eased, bool backwards)>;
+    /// What the tween changes.
+    enum class Kind { Move, MoveX, MoveY, Path, Rotate, LocalRotate, Scale, Value };
 
-    Tween(std::uint64_t id, GameObject& target, float duration, Capture capture, Apply apply);
+    Tween() = default;
+    /// Makes this (new or reused) tween a fresh one of `kind`; every setting goes back to its default.
+    void Reset(std::uint64_t id, GameObject& target, Transform* transform, Kind kind, float duration);
+    /// Drops the completion action and the setter, and with them what they captured.
+    void ReleaseCallbacks();
+    /// Room for a path tween through `points` given points at `resolution`.
+    void ReservePath(std::size_t points, int resolution);
     /// Moves the tween on by `dt` seconds; true when its last loop has just ended.
     bool Advance(float dt);
     void ApplyAt(float fraction, bool backwards);
     bool Backwards() const { return loopType_ == LoopType::Yoyo && loopsDone_ % 2 == 1; }
+    void Capture();  // reads the start values when the tween starts
+    void Apply(float eased, bool backwards);
+    void CapturePath();
+    void ApplyPath(float eased, bool backwards);
+    void ApplyAxis(float eased);
+    void ApplyRotation(float eased);
 
-    std::uint64_t id_;
-    GameObject* target_;
-    float duration_;
+    std::uint64_t id_ = 0;
+    GameObject* target_ = nullptr;
+    Transform* transform_ = nullptr;  // null for Value tweens
+    Kind kind_ = Kind::Move;
+    float duration_ = 0;
     double elapsed_ = 0;  // within the current loop
     float delayLeft_ = 0;
     Ease ease_ = kDefaultEase;
@@ -54,8 +76,21 @@ class Tween {
     bool started_ = false, finished_ = false;
     float lookAhead_ = -1;  // < 0: no orientation
     std::function<void()> onComplete_;
-    Capture capture_;  // reads the start values when the tween starts
-    Apply apply_;      // writes the target for an eased fraction
+
+    // The values: positions or scales in `from_`/`to_`; rotations and Value tweens use their x.
+    Vector3 from_{}, to_{};
+    float turn_ = 0;  // rotations: degrees from from_.x to the end, the way `rotateMode_` goes
+    RotateMode rotateMode_ = RotateMode::Fast;
+    std::function<void(float)> setter_;  // Value tweens
+
+    // Path tweens: the points as given, and the curve built from the start position when it starts.
+    // Both keep their storage when the tween is reused.
+    std::vector<Vector3> points_;
+    std::vector<Vector3> waypoints_;  // the start position, then the points: what the curve runs through
+    PathType pathType_ = PathType::CatmullRom;
+    PathMode pathMode_ = PathMode::Full3D;
+    int resolution_ = 1;
+    TweenPath path_;
 };
 
 }  // namespace sky

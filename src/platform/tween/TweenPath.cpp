@@ -4,11 +4,20 @@
 
 namespace sky {
 
-TweenPath::TweenPath(std::vector<Vector3> waypoints, PathType type, int resolution)
-    : points_(std::move(waypoints)),
-      type_(type),
-      resolution_(type == PathType::Linear ? 1 : std::max(1, resolution)) {
+TweenPath::TweenPath() {
+    Assign({}, PathType::Linear, 1);
+}
+
+TweenPath::TweenPath(std::span<const Vector3> waypoints, PathType type, int resolution) {
+    Assign(waypoints, type, resolution);
+}
+
+void TweenPath::Assign(std::span<const Vector3> waypoints, PathType type, int resolution) {
+    type_ = type;
+    resolution_ = type == PathType::Linear ? 1 : std::max(1, resolution);
+    points_.assign(waypoints.begin(), waypoints.end());
     if (points_.empty()) points_.push_back({});
+    cumulative_.clear();
     cumulative_.push_back(0.0f);
     Vector3 previous = points_.front();
     for (std::size_t s = 0; s + 1 < points_.size(); ++s) {
@@ -18,6 +27,12 @@ TweenPath::TweenPath(std::vector<Vector3> waypoints, PathType type, int resoluti
             previous = p;
         }
     }
+}
+
+void TweenPath::Reserve(std::size_t waypoints, int resolution) {
+    points_.reserve(waypoints);
+    cumulative_.reserve(
+        (waypoints > 0 ? waypoints - 1 : 0) * static_cast<std::size_t>(std::max(1, resolution)) + 1);
 }
 
 Vector3 TweenPath::Point(std::ptrdiff_t index) const {
