@@ -44,6 +44,10 @@ void BossController::Load(ContentReader& r) {
     r.Read("speedRotate", speedRotate, {.min = 0.01});
     r.Read("speedMove", speedMove);
     r.ReadTemplate("explosion", explosion);
+    r.Read("entryDuration", entryDuration, {.min = 0});
+    r.Read("stayPoint", stayPoint);
+    r.Read("partDelay", partDelay, {.min = 0});
+    r.Read("partLap", partLap, {.min = 0.01});
     if (countCoin > 0 && !coin) r.Fail("coin", "is needed to throw countCoin coins");
     hpStep_ = hp;
 }
@@ -70,10 +74,10 @@ void BossController::OnEnable() {
         ActiveBoss();
         return;
     }
-    savePos = (speedMove > 0 && !path.empty()) ? path[0] : kStayPoint;
+    savePos = (speedMove > 0 && !path.empty()) ? path[0] : stayPoint;
     if (genEnemy) savePos.y = std::min(savePos.y, genEnemy->bossCeiling);  // clear of the HUD
     transform().SetPosition({0, height / 2 + kEntryMargin, 0});
-    engine().tweens().Move(transform(), savePos, kEntryDuration).SetEase(Ease::Linear).OnComplete([this] {
+    engine().tweens().Move(transform(), savePos, entryDuration).SetEase(Ease::Linear).OnComplete([this] {
         ActiveBoss();
     });
 }
@@ -98,10 +102,10 @@ Routine BossController::ChildCanMove() {
     std::vector<ObjectHandle> parts;
     for (EnemyController* part : PartsOf(gameObject(), true)) parts.push_back(part->gameObject().handle());
     for (ObjectHandle handle : parts) {
-        co_await WaitSeconds(kPartDelay);
+        co_await WaitSeconds(partDelay);
         GameObject* o = handle.Get(engine());
         auto* part = o ? o->GetComponent<EnemyController>() : nullptr;
-        if (part && part->isActiveAndEnabled()) part->Move(kPartLap);
+        if (part && part->isActiveAndEnabled()) part->Move(partLap);
     }
 }
 

@@ -17,11 +17,7 @@ struct Template;
 
 class BossController : public Component {
   public:
-    static constexpr float kEntryDuration = 2.5f;      ///< s from above the top edge to the entry target
-    static constexpr float kEntryMargin = 0.5f;        ///< world units above the top edge where it appears
-    static constexpr Vector3 kStayPoint{0, 4.25f, 0};  ///< entry target of a moving boss without laps
-    static constexpr float kPartDelay = 0.1f;          ///< s between the starts of two parts
-    static constexpr float kPartLap = 10.0f;           ///< s per lap of a part along the path
+    static constexpr float kEntryMargin = 0.5f;  ///< world units above the top edge where it appears
     static constexpr float kGrowthPerTenLevels = 0.25f;
     static constexpr int kLargeCoin = 4;  ///< Item.id of the large coin, the one reward that is pushed
 
@@ -42,6 +38,10 @@ class BossController : public Component {
     const Template* explosion = nullptr;
     GameObject* objectPool = nullptr;
     float height = 0, width = 0;
+    float entryDuration = 2.5f;      ///< s from above the top edge to the entry target
+    Vector3 stayPoint{0, 4.25f, 0};  ///< entry target of a moving boss without laps
+    float partDelay = 0.1f;          ///< s between the starts of two parts
+    float partLap = 10.0f;           ///< s per lap of a part along the path
 
     BossController();
     void Load(ContentReader& reader) override;

@@ -65,6 +65,9 @@ void EnemyController::Load(ContentReader& r) {
     r.ReadTemplates("Item", Item);
     r.Read("IsMeteor", IsMeteor);
     r.ReadRef("MeteorImg", MeteorImg);
+    r.Read("slotFlight", slotFlight, {.min = 0});
+    r.Read("slotWait", slotWait, {.min = 0});
+    r.Read("diveDuration", diveDuration, {.min = 0});
     if (!Item.empty() && Item.size() != kDropItems)
         r.Fail("Item", "the drop table needs eight templates, or none");
     if (countCoin > 0 && !coin) r.Fail("coin", "is needed to throw countCoin coins");
@@ -199,8 +202,8 @@ Vector3 EnemyController::SlotPosition(int index, int row, float w, float h, floa
 
 void EnemyController::ToLine() {
     posOfQueue = SlotPosition(index, row, width, height, genEnemy ? genEnemy->formationTop : 1);
-    engine().tweens().Move(transform(), posOfQueue, kSlotFlight).OnComplete([this] { Fall(); });
-    engine().tweens().Rotate(transform(), kSlotTurn, kSlotFlight, RotateMode::Fast);
+    engine().tweens().Move(transform(), posOfQueue, slotFlight).OnComplete([this] { Fall(); });
+    engine().tweens().Rotate(transform(), kSlotTurn, slotFlight, RotateMode::Fast);
 }
 
 void EnemyController::Fall() {
@@ -219,10 +222,10 @@ std::vector<Vector3> EnemyController::DivePoints(Vector3 p, float h) {
 }
 
 Routine EnemyController::Falling() {
-    co_await WaitSeconds(kSlotWait);
+    co_await WaitSeconds(slotWait);
     engine()
         .tweens()
-        .Path(transform(), DivePoints(transform().position(), height), kDiveDuration, PathType::CatmullRom,
+        .Path(transform(), DivePoints(transform().position(), height), diveDuration, PathType::CatmullRom,
               PathMode::TopDown2D, kPathResolution)
         .SetEase(Ease::Linear)
         .SetLookAt(kLookAhead)

@@ -22,9 +22,6 @@ enum class TypePath { none = 0, line = 1, path = 2 };
 class EnemyController : public Component {
   public:
     static constexpr float kExitMargin = 0.5f;    ///< world units below the bottom edge where flights end
-    static constexpr float kSlotFlight = 1.0f;    ///< s to fly to the formation slot
-    static constexpr float kSlotWait = 2.5f;      ///< s in the slot before the dive
-    static constexpr float kDiveDuration = 2.0f;  ///< s of the dive
     static constexpr float kLookAhead = 0.001f;   ///< path orientation look-ahead (fraction of the path)
     static constexpr int kPathResolution = 10;    ///< subdivisions per path segment
     static constexpr float kTurnDuration = 0.1f;  ///< s of OnReachWayPoint's turn
@@ -53,6 +50,10 @@ class EnemyController : public Component {
     std::vector<const Template*> Item;
     bool IsMeteor = false;
     GameObject* MeteorImg = nullptr;
+    // A formation flier's timings, in seconds.
+    float slotFlight = 1.0f;    ///< to fly to the formation slot
+    float slotWait = 2.5f;      ///< in the slot before the dive
+    float diveDuration = 2.0f;  ///< of the dive
 
     EnemyController();
     void Load(ContentReader& reader) override;

@@ -36,6 +36,10 @@ void GenEnemy::Load(ContentReader& reader) {
     reader.Read("formationTop", formationTop, {.min = 0.5});
     reader.Read("bossCeiling", bossCeiling);
     reader.Read("sharedBossSqueeze", sharedBossSqueeze, {.min = 0, .max = 1});
+    reader.Read("freestyleInterval", freestyleInterval, {.min = 0.1});
+    reader.Read("freestyleStartSpeed", freestyleStartSpeed, {.min = 0.01});
+    reader.Read("freestyleMinSpeed", freestyleMinSpeed, {.min = 0.01});
+    reader.Read("freestyleRamp", freestyleRamp, {.min = 1});
     Engine& engine = reader.engine();
     reader.DeferRef("data", [this, &engine](GameObject* o) -> std::string {
         data = o ? o->GetComponent<DataEnemy>(ComponentMatch::Derived) : nullptr;
@@ -221,14 +225,14 @@ std::optional<std::vector<Vector3>> GenEnemy::PlacePoints(const std::vector<Vect
 
 // --- endless routine (Freestyle) --------------------------------------------------------------------
 
-float GenEnemy::FreestyleSpeed(double elapsed) {
-    const double t = elapsed / kFreestyleRamp;
-    return t <= kFreestyleStartSpeed - kFreestyleMinSpeed ? static_cast<float>(kFreestyleStartSpeed - t)
-                                                          : kFreestyleMinSpeed;
+float GenEnemy::FreestyleSpeed(double elapsed) const {
+    const double t = elapsed / freestyleRamp;
+    return t <= freestyleStartSpeed - freestyleMinSpeed ? static_cast<float>(freestyleStartSpeed - t)
+                                                        : freestyleMinSpeed;
 }
 
 Routine GenEnemy::SetupEnemy2() {
-    if (isRight()) co_await WaitSeconds(kFreestyleRightLead);
+    if (isRight()) co_await WaitSeconds(freestyleInterval / 2);
     const double t0 = engine().time().time;
     for (;;) {
         const Template* prefab = enemyFreestyle[static_cast<size_t>(engine().random().Range(0, 4))];
@@ -238,7 +242,7 @@ Routine GenEnemy::SetupEnemy2() {
         speedMove = FreestyleSpeed(engine().time().time - t0);
         engine().pool().Spawn(
             {.prefab = prefab, .parent = &gameObject(), .position = {x, height / 2 + 0.5f, 0}});
-        co_await WaitSeconds(kFreestyleInterval);
+        co_await WaitSeconds(freestyleInterval);
     }
 }
 

@@ -2,7 +2,7 @@
 // A wave spawner. Two of them, right (x > 0) and left of the centre line, stand under one common parent;
 // the enemies and bosses they release become their children. Once switched on, a spawner waits a second
 // and then plays the Classic levels of its list holder (SetupEnemy) or, in Freestyle, releases a random
-// enemy above the top edge every two seconds for ever (SetupEnemy2).
+// enemy above the top edge every `freestyleInterval` seconds for ever (SetupEnemy2).
 
 #include <optional>
 #include <string>
@@ -21,13 +21,7 @@ class GenEnemy : public Component {
   public:
     static constexpr float kStartDelay = 1.0f;       ///< s after activation before the routine starts
     static constexpr float kLevelStartPause = 0.5f;  ///< s between the level banner and the first release
-    static constexpr float kFreestyleInterval = 2.0f;
-    /// The right spawner starts half an interval later, so the two sides take turns every second.
-    static constexpr float kFreestyleRightLead = kFreestyleInterval / 2;
-    static constexpr float kFreestyleStartSpeed = 3.0f;  ///< s per descent at the start of a run…
-    static constexpr float kFreestyleMinSpeed = 1.5f;    ///< …falling to this over the first 300 s
-    static constexpr float kFreestyleRamp = 200.0f;      ///< s of play per second of descent time shed
-    static constexpr float kPathStep = 0.2f;             ///< placement mode 1: drop per enemy (world units)
+    static constexpr float kPathStep = 0.2f;         ///< placement mode 1: drop per enemy (world units)
 
     DataEnemy* data = nullptr;
     std::vector<const Template*> enemy;
@@ -47,8 +41,13 @@ class GenEnemy : public Component {
     float formationTop = 1;
     float bossCeiling = 4.25f;
     float sharedBossSqueeze = 1;
-
-    /// Test sessions only: every Classic run starts at this 0-based level (never offered by the menus).
+    // Freestyle's pacing (content): a release every `freestyleInterval` s, the right spawner half an
+    // interval later so the two sides take turns; the descent time falls from `freestyleStartSpeed` s by
+    // one second every `freestyleRamp` s of play down to `freestyleMinSpeed` s (3 to 1.5 over 300 s).
+    float freestyleInterval = 2.0f;
+    float freestyleStartSpeed = 3.0f;
+    float freestyleMinSpeed = 1.5f;
+    float freestyleRamp = 200.0f;
 
     GenEnemy();
     void Load(ContentReader& reader) override;
@@ -67,7 +66,7 @@ class GenEnemy : public Component {
     static std::optional<std::vector<Vector3>> PlacePoints(const std::vector<Vector3>& P, int mode,
                                                            bool right, int n, int recordCount, float w);
     /// Freestyle descent time after `elapsed` seconds of the endless routine.
-    static float FreestyleSpeed(double elapsed);
+    float FreestyleSpeed(double elapsed) const;
 
     bool isRight() const;
     /// Whether this spawner's record of `level` releases a boss.

@@ -33,6 +33,8 @@ void Item::Load(ContentReader& reader) {
             reader.Fail("coin", "no sprite assets/sprites/" + sprite + ".svg");
         }
     }
+    reader.Read("magnetRadius", magnetRadius, {.min = 0});
+    reader.Read("magnetSpeed", magnetSpeed, {.min = 0});
 }
 
 void Item::OnEnable() {
@@ -46,14 +48,14 @@ void Item::OnDisable() {
 
 void Item::FixedUpdate() {
     Vector3 p = transform().position();
-    Collider2D* found = engine().physics().OverlapCircle(p.xy(), kMagnetRadius, layerPlayer);
+    Collider2D* found = engine().physics().OverlapCircle(p.xy(), magnetRadius, layerPlayer);
     if (!found) return;
     PlaneController* ship = found->gameObject().GetComponent<PlaneController>();
     if (!ship || !ship->powerUp(PowerUp::Magnet).running()) return;
     Vector3 s = ship->transform().position();
     float distance = Vector3::Distance(p, s);
     if (distance <= 0) return;
-    float t = kMagnetSpeed / distance * engine().time().fixedDeltaTime;
+    float t = magnetSpeed / distance * engine().time().fixedDeltaTime;
     transform().SetPosition({math::Lerp(p.x, s.x, t), math::Lerp(p.y, s.y, t), 0});
 }
 

@@ -26,13 +26,11 @@ class Item : public Component {
         Laser = 8,
         Magnet = 9
     };
-    /// The magnet's reach around an item and the speed it pulls at (world units, units per second).
-    static constexpr float kMagnetRadius = 1.0f;
-    static constexpr float kMagnetSpeed = 10.0f;
-
     int id = 0;
     int layerPlayer = 0;            ///< layer mask searched for the ship (bit n = layer n)
     std::vector<std::string> coin;  ///< coin looks; a dropped coin takes one of the first three
+    float magnetRadius = 1.0f;      ///< the magnet's reach around the item (world units)
+    float magnetSpeed = 10.0f;      ///< world units per second the magnet pulls the item at
 
     Item();
     void Load(ContentReader& reader) override;

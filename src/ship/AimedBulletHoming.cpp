@@ -37,7 +37,7 @@ bool AimedBulletHoming::Step(Bullet& bullet, float stepSeconds) {
     // Facing the enemy at once: the same as a one-frame turn, without a tween per bullet and step.
     t.localRotation = a + 90.0f - (t.parent() ? t.parent()->rotation() : 0.0f);
     float distance = Vector3::Distance(b, e);
-    float f = distance > 1e-6f ? math::Clamp01(kHomingSpeed / distance * stepSeconds) : 1.0f;
+    float f = distance > 1e-6f ? math::Clamp01(ship->homingSpeed / distance * stepSeconds) : 1.0f;
     t.SetPosition(Vector3::Lerp(b, e, f));
     return true;
 }

@@ -1,7 +1,7 @@
 #pragma once
 // The homing of the ship's bullets while the aim power-up runs: the emitter's move hook. Each step an
-// aimed bullet turns to face the first enemy and closes in on it at a fixed speed, whatever its shot
-// speed; with no enemy about, or without aim, bullets fly straight on.
+// aimed bullet turns to face the first enemy and closes in on it at the ship's `homingSpeed`, whatever
+// its shot speed; with no enemy about, or without aim, bullets fly straight on.
 
 namespace sky {
 
@@ -10,9 +10,6 @@ class Engine;
 
 class AimedBulletHoming {
   public:
-    /// World units per second at which an aimed bullet closes in.
-    static constexpr float kHomingSpeed = 7.5f;
-
     /// Sets the hook on the engine's emitter.
     static void Install(Engine& engine);
     /// The hook: true when it moved the bullet.

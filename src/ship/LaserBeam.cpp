@@ -45,6 +45,9 @@ void LaserBeam::Load(ContentReader& r) {
     r.Read("lerpTime", lerpTime, {.min = 0.01});
     r.Read("power", power, {.min = 0});
     r.ReadRef("Eff", Eff);
+    r.Read("restSeconds", restSeconds, {.min = 0});
+    r.Read("growthRate", growthRate, {.min = 0.01});
+    r.Read("glowPerUnit", glowPerUnit, {.min = 0});
 }
 
 void LaserBeam::Bind() {
@@ -75,7 +78,7 @@ void LaserBeam::FireLaser() {
     if (!canFire) return;
     Bind();
     canFire = false;
-    Invoke("enableFiring", rayDuration + kRestSeconds);
+    Invoke("enableFiring", rayDuration + restSeconds);
     if (theAnimator) {
         theAnimator->SetBool("startLaser", true);
     } else {
@@ -151,7 +154,7 @@ void LaserBeam::OnBeamHit(const RaycastHit2D& hit, Vector3 muzzle) {
         lineRenderer->SetPosition(0, muzzle);
         lineRenderer->SetPosition(1, {hit.point.x, hit.point.y, 0});
     }
-    laserColGlow(hit, kGlowPerUnit * Vector2::Distance(muzzle.xy(), hit.point));
+    laserColGlow(hit, glowPerUnit * Vector2::Distance(muzzle.xy(), hit.point));
     if (!hitParticle && laserHitEmitter) hitParticle = &MakeEffect(*laserHitEmitter, hit.point);
     if (hitParticle) hitParticle->transform().SetPosition(hit.point);
     if (victim.tag() == "Player") {
@@ -171,7 +174,7 @@ void LaserBeam::Advance() {
 void LaserBeam::Grow(Vector3 muzzle) {
     RemoveEffect(hitParticle);
     Advance();
-    const float f = std::min(kGrowthRate * currentLerpTime / lerpTime, 1.0f);
+    const float f = std::min(growthRate * currentLerpTime / lerpTime, 1.0f);
     const Vector2 tip = muzzle.xy() + (endPos - muzzle.xy()) * f;
     if (lineRenderer) {
         lineRenderer->SetPosition(0, muzzle);

@@ -3,13 +3,14 @@
 // effect. Hung under the ship ("Player") it fires straight up and hurts enemies; under an enemy
 // ("Enemy") straight down at the ship. A firing cycle sets the animator's "startLaser"; the charge-up
 // animation's event calls actvieLaser, which switches the beam on for `rayDuration` seconds (an
-// enemy's beam then goes off; the ship's stays on until the ship resets it); `rayDuration` + 2 s after
-// the cycle began the next one may start. While on, the beam stops at the first shape on its ray and
-// damages it by `power` every frame.
+// enemy's beam then goes off; the ship's stays on until the ship resets it); `rayDuration` +
+// `restSeconds` after the cycle began the next one may start. While on, the beam stops at the first shape
+// on its ray and damages it by `power` every frame.
 //
 // Content fields: "rayBeginPos" (path), "enemyHitLayer" (layer names), "maxLaserSize" (world units),
 // "laserGlowMultiplier", "laserHitEmitter", "laserMeltEmitter" (templates), "rayDuration" (s),
-// "laserGlow" (path), "lerpTime" (s), "power" (per frame), "Eff" (path, optional).
+// "laserGlow" (path), "lerpTime" (s), "power" (per frame), "Eff" (path, optional), "restSeconds" (s),
+// "growthRate", "glowPerUnit".
 
 #include "platform/Component.h"
 #include "platform/Math.h"
@@ -23,10 +24,7 @@ struct Template;
 
 class LaserBeam : public Component {
   public:
-    static constexpr float kRestSeconds = 2.0f;  ///< at least this long between two cycles
-    static constexpr float kGrowthRate = 3.0f;   ///< the beam reaches full length in lerpTime / 3
-    static constexpr float kHideLength = 0.3f;   ///< a retracting line this short is hidden
-    static constexpr float kGlowPerUnit = 4.0f;  ///< glow y scale per world unit of beam on a hit
+    static constexpr float kHideLength = 0.3f;  ///< a retracting line this short is hidden
     static constexpr int kSortingOrder = 5;
 
     GameObject* rayBeginPos = nullptr;
@@ -49,6 +47,9 @@ class LaserBeam : public Component {
     bool canFire = true;
     float power = 1;
     GameObject* Eff = nullptr;
+    float restSeconds = 2.0f;  ///< at least this long between two cycles
+    float growthRate = 3.0f;   ///< the beam reaches full length in lerpTime / growthRate
+    float glowPerUnit = 4.0f;  ///< glow y scale per world unit of beam on a hit
 
     LaserBeam();
     void Load(ContentReader& reader) override;

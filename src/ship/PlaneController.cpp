@@ -14,15 +14,18 @@
 
 namespace sky {
 namespace {
-// Margins from the screen edges, in world units. Direct mode limits the finger point, touch mode the ship.
-constexpr float kDirectSide = 0.25f, kDirectBottom = 0.5f, kDirectTop = 2.0f;
-constexpr float kTouchSide = 0.5f, kTouchBottom = 1.25f, kTouchTop = 1.0f;
-
 // Lower bound first, upper bound second: when the range is empty the upper bound wins.
 float Limit(float v, float lower, float upper) {
     if (v < lower) v = lower;
     if (v > upper) v = upper;
     return v;
+}
+
+// The three margins of one steering mode: `<mode>Side`, `<mode>Bottom` and `<mode>Top`.
+void ReadMargins(ContentReader& r, const std::string& mode, PlaneController::Margins& out) {
+    r.Read(mode + "Side", out.side, {.min = 0});
+    r.Read(mode + "Bottom", out.bottom, {.min = 0});
+    r.Read(mode + "Top", out.top, {.min = 0});
 }
 }  // namespace
 
@@ -35,6 +38,8 @@ PlaneController::PlaneController() {
 void PlaneController::Load(ContentReader& r) {
     r.Read("speedMove", speedMove, {.min = 0});
     r.Read("distanceToHand", distanceToHand);
+    ReadMargins(r, "direct", directMargins);
+    ReadMargins(r, "touch", touchMargins);
     r.Require("pointBornPlayer");
     r.ReadRef("pointBornPlayer", pointBornPlayer);
     r.ReadRef("bulletSpread", bulletSpread);
@@ -103,8 +108,9 @@ void PlaneController::MoveOnSteering() {
     if (!canController) return;
     Vector2 step = engine().input().steering() * engine().time().deltaTime;
     Vector3 p = transform().position();
-    transform().SetPosition({Limit(p.x + step.x, kTouchSide - width / 2, width / 2 - kTouchSide),
-                             Limit(p.y + step.y, kTouchBottom - height / 2, height / 2 - kTouchTop), p.z});
+    const Reach reach = TouchShipReach();
+    transform().SetPosition(
+        {Limit(p.x + step.x, reach.min.x, reach.max.x), Limit(p.y + step.y, reach.min.y, reach.max.y), p.z});
 }
 
 void PlaneController::MoveOnModeTouch() {
@@ -133,14 +139,16 @@ void PlaneController::MoveOnModeTouch() {
     transform().SetPosition({x, y, playerPosBeforeClicked.z});
 }
 
+PlaneController::Reach PlaneController::Within(const Margins& m) const {
+    return {{m.side - width / 2, m.bottom - height / 2}, {width / 2 - m.side, height / 2 - m.top}};
+}
+
 PlaneController::Reach PlaneController::DirectFingerReach() const {
-    return {{kDirectSide - width / 2, kDirectBottom - height / 2},
-            {width / 2 - kDirectSide, height / 2 - kDirectTop}};
+    return Within(directMargins);
 }
 
 PlaneController::Reach PlaneController::TouchShipReach() const {
-    return {{kTouchSide - width / 2, kTouchBottom - height / 2},
-            {width / 2 - kTouchSide, height / 2 - kTouchTop}};
+    return Within(touchMargins);
 }
 
 void PlaneController::OnStart() {

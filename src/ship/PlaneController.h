@@ -8,7 +8,7 @@
 //     to hit the scene's touch surface);
 //   1 touch: the ship moves exactly as far as the finger has moved since it went down;
 //   other values: the ship does not move.
-// The two modes keep different margins from the screen edges; both are part of the game's feel.
+// The two modes keep different margins from the screen edges (content); both are part of the game's feel.
 
 #include <array>
 #include <nlohmann/json_fwd.hpp>
@@ -41,11 +41,17 @@ class PlaneController : public Component {
     int speedMove = 10;  ///< direct mode: follow rate per second (editor value)
     float distanceToHand =
         1.0f;  ///< direct mode: world units the ship is held above the finger (editor value)
-    bool canController = false;             ///< steering on; false until the first OnStart
-    bool isClick = false;                   ///< touch mode: a drag is in progress
-    Vector2 tPos1{};                        ///< touch mode: world point where the drag began
-    Vector2 tPos2{};                        ///< touch mode: world point of the latest drag sample
-    Vector3 playerPosBeforeClicked{};       ///< touch mode: ship position when the drag began
+    /// World units kept from the sides, the bottom and the top of the visible world.
+    struct Margins {
+        float side, bottom, top;
+    };
+    Margins directMargins{0.25f, 0.5f, 2.0f};  ///< direct mode: the finger point ("directSide", ...)
+    Margins touchMargins{0.5f, 1.25f, 1.0f};   ///< touch mode and keys: the ship ("touchSide", ...)
+    bool canController = false;                ///< steering on; false until the first OnStart
+    bool isClick = false;                      ///< touch mode: a drag is in progress
+    Vector2 tPos1{};                           ///< touch mode: world point where the drag began
+    Vector2 tPos2{};                           ///< touch mode: world point of the latest drag sample
+    Vector3 playerPosBeforeClicked{};          ///< touch mode: ship position when the drag began
     GameObject* genEnemy = nullptr;         ///< the wave spawner tagged "GenEnemy", found on the first frame
     GameObject* pointBornPlayer = nullptr;  ///< the spawn point (editor value)
     float height = 0;                       ///< visible world height, computed once on the first frame
@@ -91,12 +97,14 @@ class PlaneController : public Component {
     PowerUpTimer& powerUp(PowerUp kind) { return powerUps[Index(kind)]; }
     const PowerUpTimer& powerUp(PowerUp kind) const { return powerUps[Index(kind)]; }
 
-    /// Hit points lost per hit are shaken into the camera with this radius (units) and length (s).
-    static constexpr float kHitShakePower = 0.1f;
-    static constexpr float kHitShakeDuration = 0.1f;
+    /// Every hit that counts shakes the camera with this radius (units) and length (s).
+    float hitShakePower = 0.1f;
+    float hitShakeDuration = 0.1f;
     /// Damage a ram does to the enemy, and that the bomb does to every enemy.
-    static constexpr float kRamDamage = 10.0f;
-    static constexpr float kBombDamage = 10.0f;
+    float ramDamage = 10.0f;
+    float bombDamage = 10.0f;
+    /// World units per second at which aimed bullets close in on an enemy (AimedBulletHoming).
+    float homingSpeed = 7.5f;
     /// Enemy bullets hit harder by one point every this many spawner levels.
     static constexpr int kLevelsPerBonusPower = 15;
 
@@ -151,6 +159,7 @@ class PlaneController : public Component {
     ObjectHandle deathExplosion_;  ///< the current life's death explosion while it plays
     // --- end of the weapons section ----------------------------------------------------------------
 
+    Reach Within(const Margins& margins) const;
     void MoveOnModeDirect();
     void MoveOnModeTouch();
     void MoveOnSteering();

@@ -55,6 +55,11 @@ void PlaneController::LoadWeapons(ContentReader& r) {
     const Bounds duration{.min = 0.01};
     for (std::size_t i = 0; i < kPowerUpKinds; ++i)
         r.Read(kPowerUpNames[i].duration, powerUps[i].duration, duration);
+    r.Read("hitShakePower", hitShakePower, {.min = 0});
+    r.Read("hitShakeDuration", hitShakeDuration, {.min = 0});
+    r.Read("ramDamage", ramDamage, {.min = 0});
+    r.Read("bombDamage", bombDamage, {.min = 0});
+    r.Read("homingSpeed", homingSpeed, {.min = 0});
 }
 
 // --- guns ------------------------------------------------------------------------------------------
@@ -131,7 +136,7 @@ void PlaneController::ActiveBoom() {
     GameObject& spawners = genEnemy->parent() ? *genEnemy->parent() : *genEnemy;
     std::vector<EnemyController*> enemies;
     spawners.GetComponentsInChildren(enemies, false);
-    for (EnemyController* enemy : enemies) enemy->HitEnemy(kBombDamage);
+    for (EnemyController* enemy : enemies) enemy->HitEnemy(bombDamage);
 }
 
 // --- power-ups -----------------------------------------------------------------------------------
@@ -200,7 +205,7 @@ void PlaneController::OnTriggerEnter2D(Collider2D& other) {
     } else if (o.tag() == "Enemy") {
         if (EnemyController* enemy = o.GetComponentInParent<EnemyController>()) {
             OnHit(enemy->_Hp / 10 + 1);
-            enemy->HitEnemy(kRamDamage);
+            enemy->HitEnemy(ramDamage);
         }
     }
     if (UIManager::Instance) UIManager::Instance->SetHealthBarPlayPanel();
@@ -209,7 +214,7 @@ void PlaneController::OnTriggerEnter2D(Collider2D& other) {
 void PlaneController::OnHit(float power) {
     if (isShield || Invulnerable()) return;
     if (anim) anim->SetTrigger("isDamage");
-    if (auto* shake = GetComponent<ShakeCamera>()) shake->Shake(kHitShakePower, kHitShakeDuration);
+    if (auto* shake = GetComponent<ShakeCamera>()) shake->Shake(hitShakePower, hitShakeDuration);
     preHP -= power;
     if (preHP <= 0) {
         Die();

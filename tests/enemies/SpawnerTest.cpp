@@ -105,12 +105,25 @@ TEST_F(SpawnerTest, FormationIndicesAlternateBetweenTheSpawners) {
     EXPECT_TRUE(gen_left->listPath.empty()) << "each enemy took its points along";
 }
 
-TEST_F(SpawnerTest, FreestyleReleasesAlternatelyAcrossTheCentreFasterAndFaster) {
-    EXPECT_FLOAT_EQ(GenEnemy::FreestyleSpeed(0), 3.0f);
-    EXPECT_FLOAT_EQ(GenEnemy::FreestyleSpeed(150), 2.25f);
-    EXPECT_FLOAT_EQ(GenEnemy::FreestyleSpeed(300), 1.5f);
-    EXPECT_FLOAT_EQ(GenEnemy::FreestyleSpeed(400), 1.5f);
+TEST_F(SpawnerTest, FreestyleDescentTimeFallsWithItsPacing) {
+    MakeSpawners({Line(0)}, {Line(0)});
+    GenEnemy& shipped = *gen_right;
+    GenEnemy& tuned = *gen_left;
+    tuned.freestyleStartSpeed = 4, tuned.freestyleMinSpeed = 1, tuned.freestyleRamp = 100;
+    struct Case {
+        const GenEnemy& pacing;
+        double elapsed;
+        float speed;
+    };
+    for (const Case& c : {Case{shipped, 0, 3.0f}, Case{shipped, 150, 2.25f}, Case{shipped, 300, 1.5f},
+                          Case{shipped, 400, 1.5f}, Case{tuned, 150, 2.5f}, Case{tuned, 300, 1.0f},
+                          Case{tuned, 1000, 1.0f}}) {
+        EXPECT_FLOAT_EQ(c.pacing.FreestyleSpeed(c.elapsed), c.speed)
+            << (&c.pacing == &shipped ? "shipped " : "tuned ") << c.elapsed;
+    }
+}
 
+TEST_F(SpawnerTest, FreestyleReleasesAlternatelyAcrossTheCentreFasterAndFaster) {
     Write(engine().prefs(), PrefKeys::Mode, 1);
     MakeSpawners({Line(0)}, {Line(0)});
     for (GenEnemy* g : {gen_right, gen_left}) {
