@@ -19,7 +19,7 @@ int LiveObjects(const sky::Engine& engine) {
 }
 
 int Level(const sky::Engine& engine) {
-    const sky::GameObject* spawner = engine.FindWithTag("GenEnemy");
+    const sky::GameObject* spawner = engine.FindWithTag(sky::Tag("GenEnemy"));
     const auto* g = spawner ? spawner->GetComponent<sky::GenEnemy>() : nullptr;
     return g ? g->level + 1 : 0;
 }

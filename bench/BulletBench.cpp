@@ -26,7 +26,7 @@ namespace {
 // Takes the other side's bullets out of play on contact, as an enemy or the ship does.
 class BenchTarget : public Component {
   public:
-    const char* takes = "PlayerBullet";
+    Tag takes{"PlayerBullet"};
     void OnTriggerEnter2D(Collider2D& other) override {
         if (other.gameObject().tag() == takes) BulletPool::Release(other.gameObject());
     }
@@ -40,7 +40,7 @@ class Field {
           wanted_(bullets) {
         GameComponents::RegisterAll(engine_);
         GameObject& cam = engine_.CreateObject("Main Camera");
-        cam.SetTag("MainCamera");
+        cam.SetTag(Tag("MainCamera"));
         cam.transform().localPosition = {0, 0, -10};
         cam.AddComponent<Camera>();
         engine_.CreateObject("Walls").AddComponent<CreateEdge>();
@@ -79,11 +79,11 @@ class Field {
     void Target(const char* tag, Vector2 at, float radius, const char* takes) {
         GameObject& o = engine_.CreateObject(tag);
         o.SetActive(false);
-        o.SetTag(tag);
+        o.SetTag(Tag(tag));
         o.transform().localPosition = at;
         o.AddComponent<CircleCollider2D>().radius = radius;
         o.AddComponent<Rigidbody2D>().bodyType = BodyType::Kinematic;
-        o.AddComponent<BenchTarget>().takes = takes;
+        o.AddComponent<BenchTarget>().takes = Tag(takes);
         o.SetActive(true);
     }
 

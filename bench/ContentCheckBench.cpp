@@ -34,7 +34,7 @@ void Measure(benchmark::State& state, const std::function<void(sky::Engine&)>& s
 }
 
 void BM_CheckAllContent(benchmark::State& state) {
-    Measure(state, sky::GameScenes::CheckContent);
+    Measure(state, [](sky::Engine& e) { sky::GameScenes::CheckContent(e); });
 }
 void BM_CheckTemplates(benchmark::State& state) {
     Measure(state, sky::ObjectBuilder::ValidateTemplates);

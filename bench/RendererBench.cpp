@@ -44,7 +44,7 @@ struct Scene {
         engine->screen().width = area.w;
         engine->screen().height = area.h;
         GameObject& cam = engine->CreateObject("Main Camera");
-        cam.SetTag("MainCamera");
+        cam.SetTag(Tag("MainCamera"));
         cam.transform().localPosition = {0, 0, -10};
         cam.AddComponent<Camera>();
         GameObject& bg = engine->CreateObject("Background");

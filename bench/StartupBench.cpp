@@ -2,7 +2,8 @@
 // store): the time until its first snapshot line arrives. Headless, the script runs the frames the
 // session needs to show the interactive main menu, with a fresh store and with an existing one; in a
 // window (under a display, e.g. xvfb-run) it runs one frame, so the time is that of the first frame
-// presented. One iteration is one launch.
+// presented. One iteration is one launch. SKY_STARTUP_BINARY names another build of the game to launch
+// (e.g. a copy of the one before a change), so two builds compare on the same machine and load.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <spawn.h>
@@ -21,6 +22,11 @@ extern char** environ;
 
 namespace {
 namespace fs = std::filesystem;
+
+const char* Binary() {
+    const char* other = std::getenv("SKY_STARTUP_BINARY");
+    return other && *other ? other : SKY_BINARY;
+}
 
 // Frames a headless session runs before its main menu takes input (its loads run in lockstep, so this
 // is the same on every machine).
@@ -45,12 +51,12 @@ double Launch(const std::vector<std::string>& args, const std::string& script) {
     posix_spawn_file_actions_adddup2(&files, out[1], 1);
     posix_spawn_file_actions_addopen(&files, 2, "/dev/null", O_WRONLY, 0);
     for (int fd : {in[0], in[1], out[0], out[1]}) posix_spawn_file_actions_addclose(&files, fd);
-    std::vector<char*> argv{const_cast<char*>(SKY_BINARY)};
+    std::vector<char*> argv{const_cast<char*>(Binary())};
     for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
     const auto start = std::chrono::steady_clock::now();
     pid_t pid = 0;
-    const int spawned = posix_spawn(&pid, SKY_BINARY, &files, nullptr, argv.data(), environ);
+    const int spawned = posix_spawn(&pid, Binary(), &files, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&files);
     close(in[0]);
     close(out[1]);

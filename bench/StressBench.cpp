@@ -40,7 +40,7 @@ class StressScene {
         if (!session_.RunToMenu()) throw PlatformError("the main menu never showed");
         session_.StartClassic(3);
         Engine& e = engine();
-        spawner_ = e.FindWithTag("GenEnemy");
+        spawner_ = e.FindWithTag(Tag("GenEnemy"));
         enemyBullet_ = &e.resources().GetTemplate("bullets/enemy_round");
         playerBullet_ = &e.resources().GetTemplate("bullets/player_l1");
         for (const char* name : kEnemyTemplates) enemies_.push_back(&e.resources().GetTemplate(name));
@@ -87,8 +87,9 @@ class StressScene {
     }
     void TopUpBullets() {
         BulletPool& pool = BulletPool::Of(engine());
+        const Tag playerBullet("PlayerBullet");
         int mine = 0;
-        for (const Bullet* b : pool.live()) mine += b->gameObject().tag() == "PlayerBullet";
+        for (const Bullet* b : pool.live()) mine += b->gameObject().tag() == playerBullet;
         int theirs = pool.liveCount() - mine;
         Random& r = engine().random();
         for (; theirs < kEnemyBullets; ++theirs)

@@ -118,6 +118,12 @@ int App::OpenSources() {
     return 0;
 }
 
+// The build index the session starts in; -1 for a --scene the build list lacks.
+int App::FirstScene() const {
+    const std::string& scene = parts_->command.scene;
+    return scene.empty() ? 0 : engine_->scenes().BuildIndexOf(scene);
+}
+
 void App::StartEngine(const char* argv0) {
     Parts& p = *parts_;
     const CommandLine& c = p.command;
@@ -140,7 +146,7 @@ void App::StartEngine(const char* argv0) {
     Platform platform = SystemOs::ParsePlatform(c.platform).value_or(Platform::Android);
     ServiceSession::Prepare(*engine_, platform,
                             replay ? std::optional<bool>(p.header.houseAds) : std::nullopt);
-    GameScenes::CheckContent(*engine_);
+    GameScenes::CheckContent(*engine_, FirstScene());
     if (replay) {
         engine_->os().SetToday(p.header.date);
         p.header.ApplyPrefs(engine_->prefs());
@@ -194,7 +200,7 @@ void App::Begin() {
         h.prefs = engine_->prefs().All();
         p.recorder->Begin(h);
     }
-    engine_->scenes().Activate(c.scene.empty() ? 0 : engine_->scenes().BuildIndexOf(c.scene));
+    engine_->scenes().Activate(FirstScene());
     if (window_) window_->Begin();
 }
 

@@ -38,6 +38,7 @@ class App {
     int Build(const CommandLine& command, const char* argv0);
     int OpenSources();
     void StartEngine(const char* argv0);
+    int FirstScene() const;
     int StartDrivers();
     void Begin();
 

@@ -4,6 +4,7 @@
 
 #include "app/PilotPlan.h"
 #include "enemies/GenEnemy.h"
+#include "flow/GameTags.h"
 #include "flow/Manager.h"
 #include "flow/PrefKeys.h"
 #include "flow/SessionOptions.h"
@@ -11,6 +12,7 @@
 #include "platform/Camera.h"
 #include "platform/Engine.h"
 #include "platform/Scene.h"
+#include "platform/emitter/BulletPool.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/RectTransform.h"
 #include "ship/PlaneController.h"
@@ -104,29 +106,22 @@ void Autopilot::OnScreen(Screen screen, UIManager& ui) {
 
 // --- flying -----------------------------------------------------------------------------------------
 
-template <typename Find>
-GameObject* Autopilot::Cached(ObjectHandle& handle, Find find) {
-    GameObject* o = handle.Get(engine());
-    if (!o) {
-        o = find();
-        handle = o ? o->handle() : ObjectHandle{};
-    }
-    return o;
-}
-
 void Autopilot::Fly(PlaneController& ship) {
     if (!held_) target_ = ship.transform().position().xy();
     Engine& e = engine();
     // The spawners' common parent holds every enemy; the bullet pool every bullet.
-    const GameObject* enemies = Cached(enemies_, [&e] {
-        GameObject* spawner = e.FindWithTag("GenEnemy");
+    const GameObject* enemies = enemies_.GetOrFind(e, [&e] {
+        GameObject* spawner = e.FindWithTag(GameTags::GenEnemy);
         return spawner && spawner->parent() ? spawner->parent() : spawner;
     });
-    const GameObject* bullets = Cached(bullets_, [&e] { return e.Find("BulletPool"); });
+    const GameObject* bullets = bullets_.GetOrFind(e, [&e] {
+        const BulletPool* pool = e.FindObjectOfType<BulletPool>();
+        return pool ? &pool->gameObject() : nullptr;
+    });
     view_.Look(ship.gameObject(), enemies, bullets, e.time().deltaTime);
     view_.width = ship.width;
     view_.height = ship.height;
-    if (const GameObject* pool = Cached(pool_, [&e] { return e.FindWithTag("ObjectPool"); })) {
+    if (const GameObject* pool = pool_.GetOrFind(e, [&e] { return e.FindWithTag(GameTags::ObjectPool); })) {
         view_.AddPickups(pool->children());
     }
     view_.AddPickups(engine().scene().roots());
@@ -188,12 +183,7 @@ void Autopilot::Shield(PlaneController& ship) const {
 
 bool Autopilot::Tap(std::string_view operation) {
     if (!Idle()) return false;
-    Button* found = nullptr;
-    engine().ForEachObject([&](GameObject& o) {
-        if (found || !o.activeInHierarchy()) return;
-        auto* b = o.GetComponent<Button>();
-        if (b && b->operation == operation && b->interactable && b->enabled()) found = b;
-    });
+    const Button* found = Button::Pressable(engine(), operation);
     auto* rect = found ? found->GetComponent<RectTransform>() : nullptr;
     if (!rect) return false;
     const Vector2 at = rect->ScreenRect().center();

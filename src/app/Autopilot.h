@@ -62,8 +62,6 @@ class Autopilot : public Component {
     bool PlayerTouched() const;
     void StartDemo();
     void EndDemo(UIManager& ui);
-    template <typename Find>
-    GameObject* Cached(ObjectHandle& handle, Find find);
     bool Idle() const { return pendingCount_ == 0; }
 
     // Events still to feed, one per frame, so each is seen as a player's would be. A tap is the most

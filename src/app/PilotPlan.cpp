@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "enemies/EnemyController.h"
+#include "flow/GameTags.h"
 #include "platform/GameObject.h"
 #include "platform/emitter/Bullet.h"
 #include "platform/physics/BoxCollider2D.h"
@@ -149,7 +150,7 @@ void PilotView::LookAtHazards(const GameObject& root) {
 
 void PilotView::LookAtShots(const GameObject& bullets) {
     for (const auto& child : bullets.children()) {
-        if (!child->activeInHierarchy() || child->tag() != "EnemyBullet") continue;
+        if (!child->activeInHierarchy() || child->tag() != GameTags::EnemyBullet) continue;
         auto* b = child->GetComponent<Bullet>();
         if (!b) continue;
         shots.push_back({child->transform().position().xy(), b->Direction() * b->speed});
@@ -158,7 +159,8 @@ void PilotView::LookAtShots(const GameObject& bullets) {
 
 void PilotView::AddPickups(const std::vector<std::unique_ptr<GameObject>>& objects) {
     for (const auto& o : objects) {
-        if (o->activeInHierarchy() && o->tag() == "Item") pickups.push_back(o->transform().position().xy());
+        if (o->activeInHierarchy() && o->tag() == GameTags::Item)
+            pickups.push_back(o->transform().position().xy());
     }
 }
 

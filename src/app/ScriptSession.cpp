@@ -208,12 +208,13 @@ std::string ScriptSession::Screen(const std::vector<std::string>& w) {
 }
 
 std::string ScriptSession::Call(const std::string& operation) {
-    // The control a player would press: the first shown, interactable button bound to the operation.
-    std::vector<Button*> bound = Button::BoundTo(engine_, operation);
-    if (bound.empty()) return "unknown operation '" + operation + "': no control is bound to it";
-    for (Button* b : bound) {
-        if (b->Press()) return "";
+    // The control a player would press: a shown, interactable button bound to the operation.
+    if (Button* b = Button::Pressable(engine_, operation)) {
+        b->Press();
+        return "";
     }
+    if (Button::BoundTo(engine_, operation).empty())
+        return "unknown operation '" + operation + "': no control is bound to it";
     Warn("no control bound to '" + operation + "' is shown and pressable now; nothing happened");
     return "";
 }

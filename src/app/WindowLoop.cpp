@@ -14,6 +14,7 @@
 #include "platform/Engine.h"
 #include "platform/PlatformError.h"
 #include "platform/Resources.h"
+#include "platform/audio/Audio.h"
 #include "platform/sdl/SdlAudio.h"
 #include "platform/sdl/SdlRenderer.h"
 #include "platform/sdl/SoundSynth.h"
@@ -112,10 +113,7 @@ bool WindowLoop::OpenBackEnds() {
             return false;
         }
     }
-    SoundSynth synth(engine_.resources().Json("sounds/synth.json"), "sounds/synth.json");
-    audio_ = SdlAudio::Open(synth);
     engine_.SetRenderer(renderer_.get());
-    if (audio_) engine_.SetAudio(audio_.get());
     pacer_ = std::make_unique<FramePacer>(std::chrono::duration_cast<Clock::duration>(
         std::chrono::duration<double>(1.0 / window_->refreshRate())));
     UpdateScreen();
@@ -134,9 +132,24 @@ void WindowLoop::Begin() {
     lastFrame_ = lastPresent_ = Clock::now();
 }
 
+// Sound comes with the second frame, once the first is on screen: opening the device and synthesizing
+// every effect would only delay that, and the loading screen plays nothing. What the game asked of the silent
+// output meanwhile (the volume, the music) carries over.
+void WindowLoop::OpenAudio() {
+    soundOpened_ = true;
+    SoundSynth synth(engine_.resources().Json("sounds/synth.json"), "sounds/synth.json");
+    audio_ = SdlAudio::Open(synth);
+    if (!audio_) return;
+    const Audio& silent = engine_.audio();
+    audio_->SetMasterVolume(silent.masterVolume());
+    if (!silent.music().empty()) audio_->PlayMusic(silent.music());
+    engine_.SetAudio(audio_.get());
+}
+
 bool WindowLoop::Step() {
     SdlWindow::Events events = window_->Poll();
     if (events.quit || !TakeInput(events)) return false;
+    if (frame_ > 0 && !soundOpened_) OpenAudio();
     UpdateScreen();
     window_->BeginFrame();
     float dt = FrameSeconds();

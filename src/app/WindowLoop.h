@@ -64,6 +64,7 @@ class WindowLoop {
     float FrameSeconds();
     void Present(double workMs);
     void Pace();
+    void OpenAudio();
 
     Engine& engine_;
     CommandLine command_;
@@ -77,6 +78,7 @@ class WindowLoop {
     long long frame_ = 0;
     int shortGaps_ = 0;  // presents in a row that came back well before the display's period
     bool pacing_ = true;
+    bool soundOpened_ = false;  // by the second frame
 };
 
 }  // namespace sky

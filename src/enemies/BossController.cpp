@@ -5,6 +5,7 @@
 #include "enemies/Drops.h"
 #include "enemies/EnemyController.h"
 #include "enemies/GenEnemy.h"
+#include "flow/GameTags.h"
 #include "platform/Camera.h"
 #include "platform/ContentReader.h"
 #include "platform/Engine.h"
@@ -53,7 +54,7 @@ void BossController::Load(ContentReader& r) {
 }
 
 void BossController::Awake() {
-    objectPool = engine().FindWithTag("ObjectPool");
+    objectPool = engine().FindWithTag(GameTags::ObjectPool);
     const Camera::Extents e = Camera::VisibleWorld(engine());
     height = e.height;
     width = e.width;

@@ -7,6 +7,7 @@
 #include "enemies/DataEnemy.h"
 #include "enemies/Drops.h"
 #include "enemies/GenEnemy.h"
+#include "flow/GameTags.h"
 #include "platform/Camera.h"
 #include "platform/ContentReader.h"
 #include "platform/Engine.h"
@@ -77,7 +78,7 @@ void EnemyController::Load(ContentReader& r) {
 }
 
 void EnemyController::Awake() {
-    objectPool = engine().FindWithTag("ObjectPool");
+    objectPool = engine().FindWithTag(GameTags::ObjectPool);
     const Camera::Extents e = Camera::VisibleWorld(engine());
     height = e.height;
     width = e.width;
@@ -250,7 +251,7 @@ void EnemyController::OnReachWayPoint(int i) {
 
 void EnemyController::OnTriggerEnter2D(Collider2D& other) {
     GameObject& bullet = other.gameObject();
-    if (bullet.tag() != "PlayerBullet") return;
+    if (bullet.tag() != GameTags::PlayerBullet) return;
     const Vector3 at = bullet.transform().position();
     const auto* data = bullet.GetComponent<BulletController>();
     const float power = data ? data->_Power : 0;

@@ -37,7 +37,7 @@ void EnemySnapshot::Write(nlohmann::json& s) const {
     s["boss"] = {{"active", false}, {"hp", 0}, {"_Hp", 0}, {"tag", ""}};
     if (!bosses.empty()) {
         const BossController& b = *bosses.front();
-        s["boss"] = {{"active", true}, {"hp", b.hp}, {"_Hp", b._Hp}, {"tag", b.gameObject().tag()}};
+        s["boss"] = {{"active", true}, {"hp", b.hp}, {"_Hp", b._Hp}, {"tag", b.gameObject().tag().name()}};
     }
     // Where each boss's round hit shapes are, and those of the enemies holding a formation slot.
     nlohmann::json places = nlohmann::json::array();

@@ -1,6 +1,7 @@
 #include "enemies/HealthEnemy.h"
 
 #include "enemies/BossController.h"
+#include "flow/GameTags.h"
 #include "platform/Camera.h"
 #include "platform/ContentReader.h"
 #include "platform/Engine.h"
@@ -21,7 +22,8 @@ void HealthEnemy::Awake() {
 
 void HealthEnemy::Update() {
     const BossController* boss = BossUnder(genEnemy);
-    const bool shown = boss && boss->gameObject().tag() != "Boss2" && boss->gameObject().tag() != "Boss8";
+    const bool shown =
+        boss && boss->gameObject().tag() != GameTags::Boss2 && boss->gameObject().tag() != GameTags::Boss8;
     if (!shown) {
         PlaceAt(kParked);
         if (healthbar) healthbar->fillAmount = 1;

@@ -6,6 +6,7 @@
 
 #include "enemies/GenEnemy.h"
 #include "flow/AdsLink.h"
+#include "flow/GameTags.h"
 #include "flow/Manager.h"
 #include "flow/PrefKeys.h"
 #include "platform/Engine.h"
@@ -268,10 +269,10 @@ void UIManager::DestroyGameObject() {
     waiting_ = nullptr;
     genEnemy_Right->DestroyAllChildren();
     genEnemy_Left->DestroyAllChildren();
-    for (GameObject* item : engine().FindGameObjectsWithTag("Item")) engine().pool().Recycle(*item);
-    for (GameObject* bullet : engine().FindGameObjectsWithTag("EnemyBullet"))
+    for (GameObject* item : engine().FindGameObjectsWithTag(GameTags::Item)) engine().pool().Recycle(*item);
+    for (GameObject* bullet : engine().FindGameObjectsWithTag(GameTags::EnemyBullet))
         BulletPool::Release(*bullet, false);
-    for (GameObject* bullet : engine().FindGameObjectsWithTag("PlayerBullet"))
+    for (GameObject* bullet : engine().FindGameObjectsWithTag(GameTags::PlayerBullet))
         BulletPool::Release(*bullet, false);
 }
 

@@ -4,6 +4,7 @@
 
 #include "platform/Component.h"
 #include "platform/Math.h"
+#include "platform/Tag.h"
 
 namespace sky {
 
@@ -17,7 +18,8 @@ class Camera : public Component {
     float orthographicSize = 5.0f;
     Color backgroundColor{0, 0, 0, 1};
 
-    static constexpr const char* kMainTag = "MainCamera";
+    /// The tag that makes a camera the main one.
+    static inline const Tag kMainTag{"MainCamera"};
 
     /// The enabled camera tagged "MainCamera", or else any enabled camera; null when none. Cameras
     /// register as they are enabled, so this costs a look at the enabled cameras only.

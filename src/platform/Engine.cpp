@@ -293,12 +293,12 @@ void Engine::DestroyNow(GameObject& o) {
     }
 }
 
-GameObject* Engine::FindWithTag(std::string_view tag) const {
+GameObject* Engine::FindWithTag(Tag tag) const {
     const std::vector<GameObject*>& tagged = index_.Tagged(tag);
     return tagged.empty() ? nullptr : tagged.front();
 }
 
-std::vector<GameObject*> Engine::FindGameObjectsWithTag(std::string_view tag) const {
+std::vector<GameObject*> Engine::FindGameObjectsWithTag(Tag tag) const {
     return index_.Tagged(tag);
 }
 

@@ -119,10 +119,10 @@ class Engine {
     // Lookups by tag and by type read the engine's indexes (see ObjectIndex.h): no scene walk, no cast.
     /// An object active in the hierarchy with that tag; null when none. Which one, when several are, is
     /// unspecified.
-    GameObject* FindWithTag(std::string_view tag) const;
+    GameObject* FindWithTag(Tag tag) const;
     /// Every object active in the hierarchy with that tag, in no particular order (a copy: the caller may
     /// recycle or destroy them while going through it).
-    std::vector<GameObject*> FindGameObjectsWithTag(std::string_view tag) const;
+    std::vector<GameObject*> FindGameObjectsWithTag(Tag tag) const;
     /// A live component (enabled, on an active object) of exactly class T; null when none.
     template <class T>
     T* FindObjectOfType() const;

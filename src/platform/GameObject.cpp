@@ -28,10 +28,10 @@ GameObject::~GameObject() {
     engine_.UnregisterObject(*this);
 }
 
-void GameObject::SetTag(std::string tag) {
+void GameObject::SetTag(Tag tag) {
     const bool indexed = tagSlot_ >= 0;
     if (indexed) engine_.index_.RemoveTagged(*this);
-    tag_ = std::move(tag);
+    tag_ = tag;
     if (indexed) engine_.index_.AddTagged(*this);
 }
 
@@ -41,13 +41,13 @@ GameObject& GameObject::root() {
     return *o;
 }
 
-GameObject* GameObject::Find(std::string_view path) const {
+GameObject* GameObject::FindIn(const std::vector<std::unique_ptr<GameObject>>& objects,
+                               std::string_view path) {
     size_t slash = path.find('/');
     std::string_view head = path.substr(0, slash);
-    for (const auto& child : children_) {
-        if (child->name == head) {
-            return slash == std::string_view::npos ? child.get() : child->Find(path.substr(slash + 1));
-        }
+    for (const auto& o : objects) {
+        if (o->name == head)
+            return slash == std::string_view::npos ? o.get() : o->Find(path.substr(slash + 1));
     }
     return nullptr;
 }

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/Component.h"
+#include "platform/Tag.h"
 #include "platform/Transform.h"
 
 namespace sky {
@@ -25,6 +26,9 @@ struct ObjectHandle {
     std::uint64_t id = 0;
     std::uint32_t generation = 0;
     GameObject* Get(const Engine& engine) const;
+    /// The object while it lives; once it is gone, whatever `find()` returns now, kept for next time.
+    template <class Find>
+    GameObject* GetOrFind(const Engine& engine, Find find);
     explicit operator bool() const { return id != 0; }
 };
 
@@ -38,9 +42,9 @@ class GameObject {
     std::string name;
     int layer = 0;
 
-    const std::string& tag() const { return tag_; }
+    Tag tag() const { return tag_; }
     /// Retags the object; the engine's tag lookups see the new tag at once.
-    void SetTag(std::string tag);
+    void SetTag(Tag tag);
 
     Engine& engine() const { return engine_; }
     Transform& transform() { return transform_; }
@@ -63,7 +67,9 @@ class GameObject {
     GameObject* GetChild(int index) const { return children_.at(static_cast<size_t>(index)).get(); }
     const std::vector<std::unique_ptr<GameObject>>& children() const { return children_; }
     /// Direct child by name, or a path of names separated by '/'. Null when absent.
-    GameObject* Find(std::string_view path) const;
+    GameObject* Find(std::string_view path) const { return FindIn(children_, path); }
+    /// The same among `objects` (a scene's roots, a tree being built): the first part names one of them.
+    static GameObject* FindIn(const std::vector<std::unique_ptr<GameObject>>& objects, std::string_view path);
     /// Moves this object under `newParent` (null: a root of the scene). Keeps the world position when asked.
     void SetParent(GameObject* newParent, bool worldPositionStays = true);
     bool IsChildOf(const GameObject& ancestor) const;
@@ -102,7 +108,7 @@ class GameObject {
     void AdoptChild(std::unique_ptr<GameObject> child);
 
     Engine& engine_;
-    std::string tag_ = "Untagged";
+    Tag tag_;
     int tagSlot_ = -1;  // place in the engine's list of objects with this tag
     Transform transform_;
     std::uint64_t id_;
@@ -117,6 +123,16 @@ class GameObject {
 };
 
 // --- template definitions -------------------------------------------------------------------------
+
+template <class Find>
+GameObject* ObjectHandle::GetOrFind(const Engine& engine, Find find) {
+    GameObject* o = Get(engine);
+    if (!o) {
+        o = find();
+        *this = o ? o->handle() : ObjectHandle{};
+    }
+    return o;
+}
 
 template <class T, class... Args>
 T& GameObject::AddComponent(Args&&... args) {

@@ -29,6 +29,7 @@ struct PngContext {
     std::span<const std::uint8_t> bytes;
     std::size_t pos = 0;
     ImageLimits limits;
+    bool headerOnly = false;  // stop once the size is known and checked
     png_structp png = nullptr;
     png_infop info = nullptr;
     std::string error;
@@ -71,9 +72,10 @@ bool PngDecodeInto(PngContext& ctx) {
     ctx.error = ImageDecoder::CheckSize(png_get_image_width(ctx.png, ctx.info),
                                         png_get_image_height(ctx.png, ctx.info), ctx.limits);
     if (!ctx.error.empty()) return false;
-    PngRequestRgb8(ctx.png, ctx.info);
     ctx.image.width = static_cast<int>(png_get_image_width(ctx.png, ctx.info));
     ctx.image.height = static_cast<int>(png_get_image_height(ctx.png, ctx.info));
+    if (ctx.headerOnly) return true;
+    PngRequestRgb8(ctx.png, ctx.info);
     std::size_t stride = static_cast<std::size_t>(ctx.image.width) * 3;
     if (png_get_rowbytes(ctx.png, ctx.info) != stride) png_error(ctx.png, "unexpected pixel layout");
     ctx.image.pixels.resize(stride * static_cast<std::size_t>(ctx.image.height));
@@ -84,8 +86,8 @@ bool PngDecodeInto(PngContext& ctx) {
     return true;
 }
 
-ImageDecodeResult DecodePng(std::span<const std::uint8_t> bytes, const ImageLimits& limits) {
-    PngContext ctx{.bytes = bytes, .limits = limits};
+ImageDecodeResult DecodePng(std::span<const std::uint8_t> bytes, const ImageLimits& limits, bool headerOnly) {
+    PngContext ctx{.bytes = bytes, .limits = limits, .headerOnly = headerOnly};
     ctx.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &ctx, PngFail, PngIgnoreWarning);
     if (ctx.png) ctx.info = png_create_info_struct(ctx.png);
     bool ok = false;
@@ -110,6 +112,7 @@ struct JpegContext {
     std::jmp_buf jump{};
     std::span<const std::uint8_t> bytes;
     ImageLimits limits;
+    bool headerOnly = false;  // stop once the size is known and checked
     std::string error;
     RgbImage image;
 };
@@ -151,6 +154,11 @@ bool JpegDecodeInto(JpegContext& ctx) {
     jpeg_read_header(&ctx.cinfo, TRUE);
     ctx.error = ImageDecoder::CheckSize(ctx.cinfo.image_width, ctx.cinfo.image_height, ctx.limits);
     if (!ctx.error.empty()) return false;
+    if (ctx.headerOnly) {
+        ctx.image.width = static_cast<int>(ctx.cinfo.image_width);
+        ctx.image.height = static_cast<int>(ctx.cinfo.image_height);
+        return true;
+    }
     ctx.cinfo.out_color_space = JCS_RGB;
     jpeg_start_decompress(&ctx.cinfo);
     if (ctx.cinfo.output_components != 3) JpegAbort(reinterpret_cast<j_common_ptr>(&ctx.cinfo), "not RGB");
@@ -166,10 +174,12 @@ bool JpegDecodeInto(JpegContext& ctx) {
     return true;
 }
 
-ImageDecodeResult DecodeJpeg(std::span<const std::uint8_t> bytes, const ImageLimits& limits) {
+ImageDecodeResult DecodeJpeg(std::span<const std::uint8_t> bytes, const ImageLimits& limits,
+                             bool headerOnly) {
     JpegContext ctx;
     ctx.bytes = bytes;
     ctx.limits = limits;
+    ctx.headerOnly = headerOnly;
     ctx.cinfo.err = jpeg_std_error(&ctx.errorManager);
     ctx.cinfo.client_data = &ctx;  // kept by jpeg_create_decompress, needed if it fails
     ctx.errorManager.error_exit = JpegFail;
@@ -182,6 +192,18 @@ ImageDecodeResult DecodeJpeg(std::span<const std::uint8_t> bytes, const ImageLim
     return {std::move(ctx.image), {}};
 }
 
+ImageDecodeResult Run(std::span<const std::uint8_t> bytes, const ImageLimits& limits, bool headerOnly) {
+    switch (ImageDecoder::Sniff(bytes)) {
+        case ImageFormat::Png:
+            return DecodePng(bytes, limits, headerOnly);
+        case ImageFormat::Jpeg:
+            return DecodeJpeg(bytes, limits, headerOnly);
+        case ImageFormat::Unknown:
+            break;
+    }
+    return {{}, "not a PNG or JPEG image"};
+}
+
 }  // namespace
 
 ImageFormat ImageDecoder::Sniff(std::span<const std::uint8_t> bytes) {
@@ -191,15 +213,12 @@ ImageFormat ImageDecoder::Sniff(std::span<const std::uint8_t> bytes) {
 }
 
 ImageDecodeResult ImageDecoder::Decode(std::span<const std::uint8_t> bytes, const ImageLimits& limits) {
-    switch (Sniff(bytes)) {
-        case ImageFormat::Png:
-            return DecodePng(bytes, limits);
-        case ImageFormat::Jpeg:
-            return DecodeJpeg(bytes, limits);
-        case ImageFormat::Unknown:
-            break;
-    }
-    return {{}, "not a PNG or JPEG image"};
+    return Run(bytes, limits, false);
+}
+
+ImageSize ImageDecoder::ReadSize(std::span<const std::uint8_t> bytes, const ImageLimits& limits) {
+    ImageDecodeResult header = Run(bytes, limits, true);
+    return {header.image.width, header.image.height, std::move(header.error)};
 }
 
 std::string ImageDecoder::CheckSize(std::int64_t width, std::int64_t height, const ImageLimits& limits) {

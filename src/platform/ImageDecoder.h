@@ -22,6 +22,13 @@ struct ImageLimits {
 
 enum class ImageFormat { Unknown, Png, Jpeg };
 
+struct ImageSize {
+    int width = 0;      ///< pixels
+    int height = 0;     ///< pixels
+    std::string error;  ///< empty when the header is sound and the size within the limits
+    bool Ok() const { return error.empty(); }
+};
+
 struct ImageDecodeResult {
     RgbImage image;     ///< empty on failure
     std::string error;  ///< empty on success, otherwise one line saying what was wrong
@@ -37,6 +44,11 @@ class ImageDecoder {
     /// Decodes `bytes` by their own format's decoder. Alpha is dropped, palettes and grey are
     /// expanded to RGB, 16-bit samples reduced to 8. Truncated or corrupt data is an error.
     static ImageDecodeResult Decode(std::span<const std::uint8_t> bytes, const ImageLimits& limits = {});
+
+    /// The size the header declares, checked against `limits`, without decoding any pixel: a cheap
+    /// check of a picture kept undecoded until it is shown (EncodedImage). A file whose header is
+    /// sound may still fail Decode further on.
+    static ImageSize ReadSize(std::span<const std::uint8_t> bytes, const ImageLimits& limits = {});
 
     /// Checks declared dimensions; returns the error text, or empty when they are acceptable.
     static std::string CheckSize(std::int64_t width, std::int64_t height, const ImageLimits& limits);

@@ -91,7 +91,7 @@ void ObjectBuilder::ApplyNodeKeys(GameObject& object, const nlohmann::json& node
         return node[key].get<std::string>();
     };
     if (node.contains("name")) object.name = text("name");
-    if (node.contains("tag")) object.SetTag(text("tag"));
+    if (node.contains("tag")) object.SetTag(Tag(text("tag")));
     if (node.contains("layer")) {
         const auto& l = node["layer"];
         long long n = l.is_number_integer() ? l.get<long long>()

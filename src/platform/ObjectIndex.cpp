@@ -36,9 +36,7 @@ void ObjectIndex::RemoveLive(Component& c) {
 
 void ObjectIndex::AddTagged(GameObject& o) {
     if (o.tagSlot_ >= 0) return;
-    auto it = tagged_.find(o.tag());
-    if (it == tagged_.end()) it = tagged_.emplace(o.tag(), std::vector<GameObject*>{}).first;
-    Insert(it->second, o, o.tagSlot_);
+    Insert(tagged_[o.tag()], o, o.tagSlot_);
 }
 
 void ObjectIndex::RemoveTagged(GameObject& o) {
@@ -50,7 +48,7 @@ const std::vector<Component*>& ObjectIndex::Live(const std::type_info& type) con
     return it == live_.end() ? kNoComponents : it->second;
 }
 
-const std::vector<GameObject*>& ObjectIndex::Tagged(std::string_view tag) const {
+const std::vector<GameObject*>& ObjectIndex::Tagged(Tag tag) const {
     auto it = tagged_.find(tag);
     return it == tagged_.end() ? kNoObjects : it->second;
 }

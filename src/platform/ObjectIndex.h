@@ -8,11 +8,11 @@
 // while the loop body adds or removes entries of the same list.
 
 #include <cstddef>
-#include <string>
-#include <string_view>
 #include <typeinfo>
 #include <unordered_map>
 #include <vector>
+
+#include "platform/Tag.h"
 
 namespace sky {
 
@@ -57,17 +57,11 @@ class ObjectIndex {
     /// Live components whose class is exactly `type`.
     const std::vector<Component*>& Live(const std::type_info& type) const;
     /// Objects active in the hierarchy with that tag.
-    const std::vector<GameObject*>& Tagged(std::string_view tag) const;
+    const std::vector<GameObject*>& Tagged(Tag tag) const;
 
   private:
-    // Transparent hashing: a tag given as a string_view is looked up without making a string.
-    struct TagHash {
-        using is_transparent = void;
-        std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
-    };
-
     std::unordered_map<const std::type_info*, std::vector<Component*>> live_;
-    std::unordered_map<std::string, std::vector<GameObject*>, TagHash, std::equal_to<>> tagged_;
+    std::unordered_map<Tag, std::vector<GameObject*>> tagged_;
 };
 
 }  // namespace sky

@@ -37,9 +37,19 @@ std::string Resources::PathProblem(const std::string& relativePath) {
     }
 }
 
+// Content asks for the same few files thousands of times while it is checked and built (a template per
+// instance, the layer table per object), so a file once found is remembered. A miss asks the disk again.
 bool Resources::Exists(const std::string& relativePath) const {
+    {
+        std::lock_guard lock(mutex_);
+        if (found_.contains(relativePath)) return true;
+    }
     std::error_code ec;
-    return PathProblem(relativePath).empty() && std::filesystem::is_regular_file(root_ / relativePath, ec);
+    if (!PathProblem(relativePath).empty() || !std::filesystem::is_regular_file(root_ / relativePath, ec))
+        return false;
+    std::lock_guard lock(mutex_);
+    found_.insert(relativePath);
+    return true;
 }
 
 std::string Resources::Text(const std::string& relativePath) const {
@@ -100,11 +110,12 @@ const Template& Resources::GetTemplate(const std::string& name) {
 
 std::vector<std::string> Resources::List(const std::string& folder, const std::string& extension) const {
     std::vector<std::string> out;
-    std::filesystem::path dir = root_ / folder;
-    if (!std::filesystem::is_directory(dir)) return out;
-    for (const auto& e : std::filesystem::recursive_directory_iterator(dir)) {
-        if (e.is_regular_file() && e.path().extension() == extension) {
-            out.push_back(std::filesystem::relative(e.path(), root_).generic_string());
+    std::error_code ec;
+    // The entries' own types and names: no file status or link resolution per file.
+    for (std::filesystem::recursive_directory_iterator it(root_ / folder, ec), end; !ec && it != end;
+         it.increment(ec)) {
+        if (it->is_regular_file(ec) && it->path().extension() == extension) {
+            out.push_back(folder + "/" + it->path().lexically_relative(root_ / folder).generic_string());
         }
     }
     std::sort(out.begin(), out.end());

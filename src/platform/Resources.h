@@ -8,6 +8,7 @@
 #include <memory>
 #include <mutex>
 #include <nlohmann/json.hpp>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -52,6 +53,7 @@ class Resources {
     mutable std::mutex mutex_;
     std::map<std::string, std::unique_ptr<nlohmann::json>> documents_;
     std::map<std::string, std::unique_ptr<Template>> templates_;
+    mutable std::set<std::string> found_;  // paths Exists has seen on disk
 };
 
 }  // namespace sky

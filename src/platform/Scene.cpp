@@ -15,13 +15,7 @@ Scene::~Scene() {
 }
 
 GameObject* Scene::Find(std::string_view path) const {
-    size_t slash = path.find('/');
-    std::string_view head = path.substr(0, slash);
-    for (const auto& root : roots_) {
-        if (root->name == head)
-            return slash == std::string_view::npos ? root.get() : root->Find(path.substr(slash + 1));
-    }
-    return nullptr;
+    return GameObject::FindIn(roots_, path);
 }
 
 void Scene::Adopt(std::unique_ptr<GameObject> root) {

@@ -6,6 +6,7 @@
 
 #include "platform/ContentError.h"
 #include "platform/Engine.h"
+#include "platform/GameObject.h"
 #include "platform/Renderer.h"
 #include "platform/Resources.h"
 #include "platform/Scene.h"
@@ -140,7 +141,15 @@ void SceneManager::Activate(int buildIndex) {
     const SceneDefinition& def = build_.at(static_cast<size_t>(buildIndex));
     engine_.scene_->Clear();
     engine_.scene_ = std::make_unique<Scene>(engine_, def.name, buildIndex);
-    if (def.build) def.build(engine_);
+    if (auto kept = built_.extract(buildIndex)) {
+        for (auto& root : kept.mapped()) engine_.Attach(std::move(root));
+    } else if (def.build) {
+        def.build(engine_);
+    }
+}
+
+void SceneManager::KeepBuilt(int buildIndex, std::vector<std::unique_ptr<GameObject>> roots) {
+    built_[buildIndex] = std::move(roots);
 }
 
 void SceneManager::Shutdown() {
@@ -151,6 +160,7 @@ void SceneManager::Shutdown() {
 #endif
     }
     loads_.clear();
+    built_.clear();
 }
 
 }  // namespace sky

@@ -10,6 +10,7 @@
 #include <atomic>
 #include <cstddef>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -20,6 +21,7 @@
 namespace sky {
 
 class Engine;
+class GameObject;
 class Resources;
 
 struct SceneDefinition {
@@ -85,6 +87,9 @@ class SceneManager {
     void Shutdown();
     /// Builds the scene now (start-up, tests). Throws ContentError on bad content.
     void Activate(int buildIndex);
+    /// Roots of the scene built ahead (detached, references resolved; e.g. by the start-up content
+    /// check), which its next activation attaches instead of building it again. Shutdown drops them.
+    void KeepBuilt(int buildIndex, std::vector<std::unique_ptr<GameObject>> roots);
     /// Background loads advance a fixed share of their files per frame (headless runs; always so in
     /// builds without threads).
     void SetLockstep(bool lockstep) { lockstep_ = lockstep; }
@@ -100,6 +105,7 @@ class SceneManager {
     int pendingIndex_ = -1;
     bool lockstep_ = false;
     std::vector<std::shared_ptr<AsyncOperation>> loads_;
+    std::map<int, std::vector<std::unique_ptr<GameObject>>> built_;  // by build index
 };
 
 }  // namespace sky

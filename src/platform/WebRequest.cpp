@@ -45,6 +45,11 @@ std::shared_ptr<WebRequest> WebRequest::Image(std::string url, const WebLimits& 
     return Start(Kind::Image, std::move(url), limits, std::move(assetRoot));
 }
 
+std::shared_ptr<WebRequest> WebRequest::Picture(std::string url, const WebLimits& limits,
+                                                std::filesystem::path assetRoot) {
+    return Start(Kind::Encoded, std::move(url), limits, std::move(assetRoot));
+}
+
 std::shared_ptr<WebRequest> WebRequest::Start(Kind kind, std::string url, const WebLimits& limits,
                                               std::filesystem::path assetRoot) {
     auto transfer = std::make_shared<WebTransfer>(kind, std::move(url), WithoutZeroTimeouts(limits),
@@ -88,6 +93,9 @@ const RgbImage& WebRequest::Image() const {
 }
 std::shared_ptr<const RgbImage> WebRequest::SharedImage() const {
     return IsDone() ? transfer_->image() : nullptr;
+}
+std::shared_ptr<const EncodedImage> WebRequest::Encoded() const {
+    return IsDone() ? transfer_->encoded() : nullptr;
 }
 long WebRequest::HttpStatus() const {
     return IsDone() ? transfer_->status() : 0;

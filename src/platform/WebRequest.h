@@ -19,6 +19,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/EncodedImage.h"
 #include "platform/ImageDecoder.h"
 #include "platform/RgbImage.h"
 
@@ -41,7 +42,7 @@ struct WebLimits {
 
 class WebRequest {
   public:
-    enum class Kind { Text, Image };
+    enum class Kind { Text, Image, Encoded };
     static constexpr int kMaxRedirects = 3;
     static constexpr int kMaxTransfers = 4;  ///< requests beyond this many at once wait their turn
 
@@ -52,6 +53,10 @@ class WebRequest {
     /// Starts downloading `url` as a PNG or JPEG picture decoded to RgbImage. Never blocks.
     static std::shared_ptr<WebRequest> Image(std::string url, const WebLimits& limits = {},
                                              std::filesystem::path assetRoot = {});
+    /// Starts downloading `url` as a PNG or JPEG picture checked as Image checks it, up to its header,
+    /// and kept undecoded (EncodedImage) until its pixels are wanted. Never blocks.
+    static std::shared_ptr<WebRequest> Picture(std::string url, const WebLimits& limits = {},
+                                               std::filesystem::path assetRoot = {});
 
     /// Replaces the transport (tests, other back ends) and returns the one that was in use. Swap only
     /// while no request is pending: destroying a transport finishes what it holds as "cancelled".
@@ -78,6 +83,8 @@ class WebRequest {
     const RgbImage& Image() const;
     /// The same picture, shareable without a copy (e.g. with RawImage::texture); null unless successful.
     std::shared_ptr<const RgbImage> SharedImage() const;
+    /// The picture of a successful Picture request; null otherwise.
+    std::shared_ptr<const EncodedImage> Encoded() const;
     /// The final HTTP status (0 for asset: reads and for requests that got no answer).
     long HttpStatus() const;
     const std::string& Url() const;

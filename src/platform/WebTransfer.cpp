@@ -48,7 +48,7 @@ bool WebTransfer::Receive(const void* data, std::size_t size) {
     }
     // Refuse a non-image as soon as its first bytes show it, rather than after the whole body.
     constexpr std::size_t kSniffBytes = 8;
-    if (kind_ == Kind::Image && before < kSniffBytes && bytes_.size() >= kSniffBytes &&
+    if (kind_ != Kind::Text && before < kSniffBytes && bytes_.size() >= kSniffBytes &&
         ImageDecoder::Sniff(bytes_) == ImageFormat::Unknown) {
         return Abort("not a PNG or JPEG image");
     }
@@ -87,13 +87,7 @@ void WebTransfer::Finish(long status, std::string transportError) {
                             ? std::string()
                             : "HTTP status " + std::to_string(status);
     try {
-        if (error.empty() && kind_ == Kind::Image) {
-            ImageDecodeResult decoded = ImageDecoder::Decode(bytes_, limits_.image);
-            error = std::move(decoded.error);
-            if (error.empty()) image_ = std::make_shared<const RgbImage>(std::move(decoded.image));
-        } else if (error.empty()) {
-            text_.assign(bytes_.begin(), bytes_.end());
-        }
+        if (error.empty()) error = TakeBody();
     } catch (const std::exception& e) {
         // Running out of memory while decoding fails this download only, never the worker thread.
         error = std::string("download failed: ") + e.what();
@@ -101,6 +95,27 @@ void WebTransfer::Finish(long status, std::string transportError) {
     error_ = std::move(error);
     bytes_ = {};
     done_.store(true, std::memory_order_release);
+}
+
+// The body in the form the request asked for; the error text when it is not a sound picture.
+std::string WebTransfer::TakeBody() {
+    switch (kind_) {
+        case Kind::Text:
+            text_.assign(bytes_.begin(), bytes_.end());
+            return {};
+        case Kind::Image: {
+            ImageDecodeResult decoded = ImageDecoder::Decode(bytes_, limits_.image);
+            if (decoded.Ok()) image_ = std::make_shared<const RgbImage>(std::move(decoded.image));
+            return std::move(decoded.error);
+        }
+        case Kind::Encoded: {
+            ImageSize size = ImageDecoder::ReadSize(bytes_, limits_.image);
+            if (size.Ok())
+                encoded_ = std::make_shared<const EncodedImage>(std::move(bytes_), size, limits_.image);
+            return std::move(size.error);
+        }
+    }
+    return {};
 }
 
 void WebTransfer::ReadAsset() {

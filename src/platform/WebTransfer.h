@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/EncodedImage.h"
 #include "platform/RgbImage.h"
 #include "platform/WebRequest.h"
 
@@ -54,10 +55,12 @@ class WebTransfer {
     const std::string& error() const { return error_; }
     const std::string& text() const { return text_; }
     const std::shared_ptr<const RgbImage>& image() const { return image_; }
+    const std::shared_ptr<const EncodedImage>& encoded() const { return encoded_; }
     long status() const { return status_; }
 
   private:
     bool Abort(std::string reason);
+    std::string TakeBody();
     bool TooSlow(Clock::time_point now);
 
     Kind kind_;
@@ -78,6 +81,7 @@ class WebTransfer {
     std::string error_;
     std::string text_;
     std::shared_ptr<const RgbImage> image_;
+    std::shared_ptr<const EncodedImage> encoded_;
     long status_ = 0;
 };
 

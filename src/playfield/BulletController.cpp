@@ -1,5 +1,6 @@
 #include "playfield/BulletController.h"
 
+#include "flow/GameTags.h"
 #include "platform/ContentReader.h"
 #include "platform/Engine.h"
 #include "platform/physics/Rigidbody2D.h"
@@ -11,12 +12,7 @@ void BulletController::Load(ContentReader& reader) {
 }
 
 GameObject* BulletController::genEnemy() {
-    GameObject* o = genEnemy_.Get(engine());
-    if (!o) {
-        o = engine().FindWithTag("GenEnemy");
-        genEnemy_ = o ? o->handle() : ObjectHandle{};
-    }
-    return o;
+    return genEnemy_.GetOrFind(engine(), [this] { return engine().FindWithTag(GameTags::GenEnemy); });
 }
 
 void BulletController::Awake() {

@@ -13,7 +13,7 @@ class BulletController : public Component {
     float _Power = 1.0f;
     Rigidbody2D* rigid = nullptr;
 
-    /// The object tagged "GenEnemy", looked up on first use (a scene walk per new bullet would be wasted).
+    /// The object tagged "GenEnemy", looked up on first use and again only once it is gone.
     GameObject* genEnemy();
 
     void Load(ContentReader& reader) override;

@@ -1,5 +1,6 @@
 #include "playfield/CreateEdge.h"
 
+#include "flow/GameTags.h"
 #include "platform/Camera.h"
 #include "platform/ContentReader.h"
 #include "platform/Engine.h"
@@ -18,7 +19,7 @@ Transform& CreateEdge::MakeWall(const char* name) {
     GameObject& wall = engine().CreateObject(name, &gameObject());
     // Kept inactive until placed, so each shape enters the physics world with its final size.
     wall.SetActive(false);
-    wall.SetTag("Edge");
+    wall.SetTag(GameTags::Edge);
     if (int layer = engine().resources().LayerNumber("Edge"); layer >= 0) wall.layer = layer;
     wall.AddComponent<BoxCollider2D>().size = {1, 1};
     wall.AddComponent<EdgeController>();

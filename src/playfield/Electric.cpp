@@ -1,5 +1,6 @@
 #include "playfield/Electric.h"
 
+#include "flow/GameTags.h"
 #include "platform/ContentReader.h"
 #include "platform/Engine.h"
 #include "platform/ObjectPool.h"
@@ -14,16 +15,16 @@ void Electric::Load(ContentReader& reader) {
 }
 
 void Electric::Start() {
-    if (GameObject* holder = engine().FindWithTag("ObjectPool")) objectPool = &holder->transform();
+    if (GameObject* holder = engine().FindWithTag(GameTags::ObjectPool)) objectPool = &holder->transform();
 }
 
 void Electric::OnTriggerEnter2D(Collider2D& other) {
     GameObject& o = other.gameObject();
-    if (o.tag() == "Player") {
+    if (o.tag() == GameTags::Player) {
         if (auto* ship = o.GetComponentInParent<PlaneController>()) ship->Die();
         return;
     }
-    if (o.tag() != "PlayerBullet") return;
+    if (o.tag() != GameTags::PlayerBullet) return;
     if (explosionBulletPlayer) {
         engine().pool().Spawn({.prefab = explosionBulletPlayer,
                                .parent = objectPool ? &objectPool->gameObject() : nullptr,

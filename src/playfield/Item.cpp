@@ -1,5 +1,6 @@
 #include "playfield/Item.h"
 
+#include "flow/GameTags.h"
 #include "platform/ContentReader.h"
 #include "platform/Engine.h"
 #include "platform/ObjectPool.h"
@@ -61,7 +62,7 @@ void Item::FixedUpdate() {
 
 void Item::OnTriggerEnter2D(Collider2D& other) {
     // Already taken this step (the ship can touch with more than one shape).
-    if (other.gameObject().tag() != "Player" || !gameObject().activeInHierarchy()) return;
+    if (other.gameObject().tag() != GameTags::Player || !gameObject().activeInHierarchy()) return;
     if (PlaneController* ship = PlaneController::Instance) ApplyEffect(*ship);
     DestroyItem();
 }

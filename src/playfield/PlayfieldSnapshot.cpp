@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "enemies/BossController.h"
+#include "flow/GameTags.h"
 #include "platform/Camera.h"
 #include "platform/Engine.h"
 
@@ -21,10 +22,10 @@ void PlayfieldSnapshot::Write(nlohmann::json& s) const {
     int enemies = 0, bosses = 0, items = 0, playerBullets = 0, enemyBullets = 0;
     engine().ForEachObject([&](GameObject& o) {
         if (!o.activeInHierarchy()) return;
-        if (o.tag() == "Enemy") ++enemies;
-        if (o.tag() == "Item") ++items;
-        if (o.tag() == "PlayerBullet") ++playerBullets;
-        if (o.tag() == "EnemyBullet") ++enemyBullets;
+        if (o.tag() == GameTags::Enemy) ++enemies;
+        if (o.tag() == GameTags::Item) ++items;
+        if (o.tag() == GameTags::PlayerBullet) ++playerBullets;
+        if (o.tag() == GameTags::EnemyBullet) ++enemyBullets;
         if (o.GetComponent<BossController>()) ++bosses;
     });
     s["counts"] = {{"enemies", enemies},

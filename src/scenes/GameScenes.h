@@ -9,8 +9,10 @@ class GameScenes {
   public:
     static void AddToBuild(Engine& engine);
     /// Checks all the content the game may use before its first frame: templates, bullet patterns,
-    /// sprites and every scene of the build list. Throws ContentError on the first problem.
-    static void CheckContent(Engine& engine);
+    /// sprites and every scene of the build list. Throws ContentError on the first problem. The session
+    /// starts with the scene of build index `firstScene` (-1: none, a check only); that scene, and the
+    /// main scene when it is the loading screen, keep the build the check made for their activation.
+    static void CheckContent(Engine& engine, int firstScene = -1);
 };
 
 }  // namespace sky

@@ -54,15 +54,7 @@ std::vector<std::unique_ptr<GameObject>> SceneFile::BuildDetached(Engine& engine
         }
         builders.push_back(std::move(builder));
     }
-    auto lookup = [&roots](std::string_view path) -> GameObject* {
-        size_t slash = path.find('/');
-        std::string_view head = path.substr(0, slash);
-        for (const auto& r : roots) {
-            if (r->name == head)
-                return slash == std::string_view::npos ? r.get() : r->Find(path.substr(slash + 1));
-        }
-        return nullptr;
-    };
+    auto lookup = [&roots](std::string_view path) { return GameObject::FindIn(roots, path); };
     for (auto& b : builders) b->Finish(lookup);
     return roots;
 }

@@ -23,8 +23,8 @@ class SceneFile {
     /// Builds the scene's objects detached and resolves their references, then drops them: every check
     /// the build makes, without running anything. Throws ContentError on bad content.
     static void Check(Engine& engine, const std::string& sceneFile);
-
-  private:
+    /// The scene's roots built detached with their references resolved, ready to attach in order.
+    /// Throws ContentError on bad content.
     static std::vector<std::unique_ptr<GameObject>> BuildDetached(Engine& engine,
                                                                   const std::string& sceneFile);
 };

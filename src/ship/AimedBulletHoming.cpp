@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "flow/GameTags.h"
 #include "platform/Engine.h"
 #include "platform/emitter/Bullet.h"
 #include "platform/emitter/BulletPool.h"
@@ -25,9 +26,9 @@ void AimedBulletHoming::Install(Engine& engine) {
 
 bool AimedBulletHoming::Step(Bullet& bullet, float stepSeconds) {
     PlaneController* ship = PlaneController::Instance;
-    if (!ship || !ship->isAim || bullet.gameObject().tag() != "PlayerBullet") return false;
+    if (!ship || !ship->isAim || bullet.gameObject().tag() != GameTags::PlayerBullet) return false;
     // Looked up at every step; the pool answers from one scene search per frame.
-    GameObject* enemy = bullet.pool()->FindTarget("Enemy");
+    GameObject* enemy = bullet.pool()->FindTarget(GameTags::Enemy);
     if (!enemy) return false;
     Transform& t = bullet.transform();
     Vector3 b = t.position(), e = enemy->transform().position();

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "enemies/EnemyController.h"
+#include "flow/GameTags.h"
 #include "flow/UIManager.h"
 #include "platform/ContentReader.h"
 #include "platform/Engine.h"
@@ -65,7 +66,7 @@ void LaserBeam::Start() {
 }
 
 bool LaserBeam::OnEnemy() const {
-    return gameObject().parent() && gameObject().parent()->tag() == "Enemy";
+    return gameObject().parent() && gameObject().parent()->tag() == GameTags::Enemy;
 }
 
 Vector3 LaserBeam::Muzzle() const {
@@ -133,13 +134,13 @@ void LaserBeam::Update() {
 
 Vector2 LaserBeam::Aim() {
     GameObject* parent = gameObject().parent();
-    const std::string& tag = parent ? parent->tag() : std::string();
+    const Tag tag = parent ? parent->tag() : Tag();
     const Vector3 here = transform().position();
-    if (tag == "Enemy") {
+    if (tag == GameTags::Enemy) {
         endPos = {Muzzle().x, here.y - maxLaserSize};
         return {0, -1};
     }
-    if (tag == "Player") {
+    if (tag == GameTags::Player) {
         endPos = {Muzzle().x, here.y + maxLaserSize};
         return {0, 1};
     }
@@ -149,7 +150,7 @@ Vector2 LaserBeam::Aim() {
 void LaserBeam::OnBeamHit(const RaycastHit2D& hit, Vector3 muzzle) {
     GameObject& victim = hit.collider->gameObject();
     // The screen walls freeze the beam as it was last drawn.
-    if (victim.tag() == "Edge") return;
+    if (victim.tag() == GameTags::Edge) return;
     if (lineRenderer) {
         lineRenderer->SetPosition(0, muzzle);
         lineRenderer->SetPosition(1, {hit.point.x, hit.point.y, 0});
@@ -157,12 +158,12 @@ void LaserBeam::OnBeamHit(const RaycastHit2D& hit, Vector3 muzzle) {
     laserColGlow(hit, glowPerUnit * Vector2::Distance(muzzle.xy(), hit.point));
     if (!hitParticle && laserHitEmitter) hitParticle = &MakeEffect(*laserHitEmitter, hit.point);
     if (hitParticle) hitParticle->transform().SetPosition(hit.point);
-    if (victim.tag() == "Player") {
+    if (victim.tag() == GameTags::Player) {
         PlaneController* ship = victim.GetComponentInParent<PlaneController>();
         if (!ship) ship = PlaneController::Instance;
         if (ship) ship->OnHit(power);
         if (UIManager::Instance) UIManager::Instance->SetHealthBarPlayPanel();
-    } else if (victim.tag() == "Enemy") {
+    } else if (victim.tag() == GameTags::Enemy) {
         if (auto* enemy = victim.GetComponent<EnemyController>()) enemy->HitEnemy(power);
     }
 }

@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
+#include "flow/GameTags.h"
 #include "flow/Manager.h"
 #include "flow/PrefKeys.h"
 #include "flow/UIManager.h"
@@ -67,7 +68,7 @@ void PlaneController::Start() {
     width = world.width;
     // The spawners are off until a run starts, so the lookup includes inactive objects.
     engine().ForEachObject([this](GameObject& o) {
-        if (!genEnemy && o.tag() == "GenEnemy") genEnemy = &o;
+        if (!genEnemy && o.tag() == GameTags::GenEnemy) genEnemy = &o;
     });
 }
 

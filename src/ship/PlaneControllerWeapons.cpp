@@ -4,6 +4,7 @@
 
 #include "enemies/EnemyController.h"
 #include "enemies/GenEnemy.h"
+#include "flow/GameTags.h"
 #include "flow/Manager.h"
 #include "flow/SessionOptions.h"
 #include "flow/UIManager.h"
@@ -90,7 +91,7 @@ void PlaneController::AddShield() {
 
 void PlaneController::HideGunSets() {
     for (GameObject* set : LvPlayers) {
-        if (set && set->tag() != "Particles") set->SetActive(false);
+        if (set && set->tag() != GameTags::Particles) set->SetActive(false);
     }
 }
 
@@ -197,12 +198,12 @@ int PlaneController::SpawnerLevel() const {
 
 void PlaneController::OnTriggerEnter2D(Collider2D& other) {
     GameObject& o = other.gameObject();
-    if (o.tag() == "EnemyBullet") {
+    if (o.tag() == GameTags::EnemyBullet) {
         const BulletController* data = o.GetComponent<BulletController>();
         float power = (data ? data->_Power : 0) + static_cast<float>(SpawnerLevel() / kLevelsPerBonusPower);
         OnHit(power);
         BulletPool::Release(o, false);
-    } else if (o.tag() == "Enemy") {
+    } else if (o.tag() == GameTags::Enemy) {
         if (EnemyController* enemy = o.GetComponentInParent<EnemyController>()) {
             OnHit(enemy->_Hp / 10 + 1);
             enemy->HitEnemy(ramDamage);
@@ -257,7 +258,7 @@ void PlaneController::WriteWeaponSnapshot(nlohmann::json& s) const {
         countdowns[kPowerUpNames[i].snapshot] = powerUps[i].running();
     nlohmann::json guns = nlohmann::json::array();
     for (const GameObject* set : LvPlayers) {
-        if (set && set->tag() != "Particles" && set->activeInHierarchy()) guns.push_back(set->name);
+        if (set && set->tag() != GameTags::Particles && set->activeInHierarchy()) guns.push_back(set->name);
     }
     ship["guns"] = guns;
     ship["spread"] = bulletSpread && bulletSpread->activeInHierarchy();

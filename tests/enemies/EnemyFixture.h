@@ -53,7 +53,7 @@ class EnemyFixture : public CombatFixture {
                       const std::vector<std::string>& templates, bool right) {
         GameObject& o = engine().CreateObject(name, spawners);
         o.SetActive(false);
-        o.SetTag("GenEnemy");
+        o.SetTag(Tag("GenEnemy"));
         o.transform().localPosition = at;
         DataEnemy& data = right ? static_cast<DataEnemy&>(o.AddComponent<DataEnemy_Right>())
                                 : static_cast<DataEnemy&>(o.AddComponent<DataEnemy_Left>());

@@ -15,7 +15,8 @@ class EnemyTest : public testing::EnemyFixture {
   protected:
     int Pooled(const char* tag) const {
         int n = 0;
-        for (const auto& c : objectPool->children()) n += c->activeInHierarchy() && (!tag || c->tag() == tag);
+        for (const auto& c : objectPool->children())
+            n += c->activeInHierarchy() && (!tag || c->tag() == Tag(tag));
         return n;
     }
     /// A template released by the right spawner as a wave would release it, along `points`.

@@ -51,7 +51,7 @@ class FlowScene : public ::testing::Test {
         if (before) before(engine_->prefs());
         Engine& e = *engine_;
         GameObject& cam = e.CreateObject("Main Camera");
-        cam.SetTag("MainCamera");
+        cam.SetTag(Tag("MainCamera"));
         cam.transform().localPosition = {0, 0, -10};
         cam.AddComponent<Camera>();
         surface = &e.CreateObject("TouchSurface").AddComponent<TouchSurface>();
@@ -83,7 +83,7 @@ class FlowScene : public ::testing::Test {
     void BuildSpawners(Engine& e) {
         GameObject& parent = e.CreateObject("Spawners");
         GameObject& r = e.CreateObject("GenEnemyRight", &parent);
-        r.SetTag("GenEnemy");
+        r.SetTag(Tag("GenEnemy"));
         r.transform().localPosition = {2, 6, 0};
         r.SetActive(false);
         right = &r.AddComponent<GenEnemy>();
@@ -97,7 +97,7 @@ class FlowScene : public ::testing::Test {
         spawn = &e.CreateObject("SpawnPoint");
         spawn->transform().localPosition = {0, -3.2f, 0};
         GameObject& s = e.CreateObject("Ship");
-        s.SetTag("Player");
+        s.SetTag(Tag("Player"));
         s.transform().localPosition = {1, -1, 0};
         ship = &s.AddComponent<PlaneController>();
         ship->pointBornPlayer = spawn;

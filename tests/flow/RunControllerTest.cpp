@@ -319,9 +319,9 @@ TEST_F(RunControllerTest, CleanUpRecyclesItemsReleasesBulletsAndDestroysEnemies)
     Template item{"items/test", "test", {{"name", "Coin"}, {"tag", "Item"}}};
     GameObject& pooled = engine().pool().Spawn({.prefab = &item});
     GameObject& stray = engine().CreateObject("stray");
-    stray.SetTag("Item");
+    stray.SetTag(Tag("Item"));
     GameObject& enemyBullet = engine().CreateObject("b1");
-    enemyBullet.SetTag("EnemyBullet");
+    enemyBullet.SetTag(Tag("EnemyBullet"));
     engine().CreateObject("enemy", &left->gameObject());
     ui->DestroyGameObject();
     Frames(1);

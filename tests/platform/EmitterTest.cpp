@@ -76,7 +76,7 @@ class EmitterTest : public EngineFixture {
 
 TEST_F(EmitterTest, EachPatternTypeFiresItsDirections) {
     GameObject& ship = engine().CreateObject("Ship");
-    ship.SetTag("Player");
+    ship.SetTag(Tag("Player"));
     ship.transform().localPosition = {3, 0, 0};  // to the right of the gun: heading -90
     struct Case {
         const char* pattern;

@@ -180,6 +180,25 @@ TEST_F(EngineTest, DestroyHappensAtTheEndOfTheFrameAndHandlesGoStale) {
     EXPECT_EQ(j.back(), "p.OnDestroy");
 }
 
+TEST_F(EngineTest, AHandleLooksUpAgainOnlyOnceItsObjectIsGone) {
+    GameObject& first = engine().CreateObject("first");
+    GameObject* answer = &first;
+    int lookups = 0;
+    auto find = [&] { return ++lookups, answer; };
+    ObjectHandle h;
+    EXPECT_EQ(h.GetOrFind(engine(), find), &first);
+    EXPECT_EQ(h.GetOrFind(engine(), find), &first);
+    EXPECT_EQ(lookups, 1) << "kept while it lives";
+    engine().Destroy(first);
+    answer = nullptr;
+    EXPECT_EQ(h.GetOrFind(engine(), find), nullptr);
+    EXPECT_EQ(h.GetOrFind(engine(), find), nullptr);
+    EXPECT_EQ(lookups, 3) << "nothing found is not kept";
+    GameObject& second = engine().CreateObject("second");
+    answer = &second;
+    EXPECT_EQ(h.GetOrFind(engine(), find), &second);
+}
+
 TEST_F(EngineTest, PoolReusesItsInstancesAndDestroysForeignOnes) {
     // A template made on the fly in a temporary assets folder.
     testing::TempDir assets;
@@ -330,9 +349,9 @@ TEST(TwoEngines, ShareNoState) {
     EXPECT_FALSE(b.os().IsHeadless());
 
     GameObject& camera = a.CreateObject("cam");
-    camera.SetTag("Player");
+    camera.SetTag(Tag("Player"));
     camera.AddComponent<Camera>();
-    EXPECT_EQ(b.FindWithTag("Player"), nullptr);
+    EXPECT_EQ(b.FindWithTag(Tag("Player")), nullptr);
     EXPECT_EQ(Camera::main(b), nullptr);
     EXPECT_EQ(b.FindObjectOfType<Camera>(), nullptr);
 }

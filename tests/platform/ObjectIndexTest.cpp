@@ -19,29 +19,29 @@ class ObjectIndexTest : public EngineFixture {
   protected:
     std::vector<std::string> TaggedNames(std::string_view tag) {
         std::vector<std::string> names;
-        for (GameObject* o : engine().FindGameObjectsWithTag(tag)) names.push_back(o->name);
+        for (GameObject* o : engine().FindGameObjectsWithTag(Tag(tag))) names.push_back(o->name);
         std::sort(names.begin(), names.end());
         return names;
     }
-    GameObject& Tagged(std::string name, std::string tag, GameObject* parent = nullptr) {
+    GameObject& Tagged(std::string name, Tag tag, GameObject* parent = nullptr) {
         GameObject& o = engine().CreateObject(std::move(name), parent);
-        o.SetTag(std::move(tag));
+        o.SetTag(tag);
         return o;
     }
 };
 
 TEST_F(ObjectIndexTest, TagLookupsFollowActivationRetaggingAndDestruction) {
-    GameObject& a = Tagged("a", "Enemy");
-    GameObject& b = Tagged("b", "Enemy");
-    GameObject& c = Tagged("c", "Enemy");
+    GameObject& a = Tagged("a", Tag("Enemy"));
+    GameObject& b = Tagged("b", Tag("Enemy"));
+    GameObject& c = Tagged("c", Tag("Enemy"));
     GameObject& holder = engine().CreateObject("holder");
-    Tagged("d", "Enemy", &holder);
+    Tagged("d", Tag("Enemy"), &holder);
     EXPECT_EQ(TaggedNames("Enemy"), (std::vector<std::string>{"a", "b", "c", "d"}));
 
     holder.SetActive(false);
-    b.SetTag("Item");
+    b.SetTag(Tag("Item"));
     EXPECT_EQ(TaggedNames("Enemy"), (std::vector<std::string>{"a", "c"})) << "inactive parents and retags";
-    EXPECT_EQ(engine().FindWithTag("Item"), &b);
+    EXPECT_EQ(engine().FindWithTag(Tag("Item")), &b);
 
     engine().Destroy(a);
     EXPECT_EQ(TaggedNames("Enemy"), (std::vector<std::string>{"a", "c"}))
@@ -49,10 +49,10 @@ TEST_F(ObjectIndexTest, TagLookupsFollowActivationRetaggingAndDestruction) {
     Frames(1);
     EXPECT_EQ(TaggedNames("Enemy"), (std::vector<std::string>{"c"}));
     c.SetActive(false);
-    EXPECT_EQ(engine().FindWithTag("Enemy"), nullptr);
+    EXPECT_EQ(engine().FindWithTag(Tag("Enemy")), nullptr);
     holder.SetActive(true);
     EXPECT_EQ(TaggedNames("Enemy"), (std::vector<std::string>{"d"}));
-    EXPECT_EQ(engine().FindWithTag("Nobody"), nullptr);
+    EXPECT_EQ(engine().FindWithTag(Tag("Nobody")), nullptr);
 }
 
 TEST_F(ObjectIndexTest, TypeLookupsMatchTheExactClassOfLiveComponents) {
@@ -90,7 +90,7 @@ TEST_F(ObjectIndexTest, TheMainCameraIsTheTaggedOneWhileItIsEnabled) {
     main.SetEnabled(false);
     EXPECT_NE(Camera::main(engine()), &main);
     main.SetEnabled(true);
-    mainObject.SetTag("Untagged");
+    mainObject.SetTag(Tag("Untagged"));
     plain.gameObject().SetTag(Camera::kMainTag);
     EXPECT_EQ(Camera::main(engine()), &plain) << "the tag decides, not the order";
 }

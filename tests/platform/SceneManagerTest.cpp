@@ -153,5 +153,24 @@ TEST_P(SceneManagerTest, LoadByNameReplacesAtTheEndOfTheFrameKeepingPersistentOb
     EXPECT_THROW(engine().scenes().LoadScene("Nowhere"), std::invalid_argument);
 }
 
+// A scene built ahead (as the start-up check builds it) is attached by its next activation in place of
+// its build step; later activations build it again, and roots never attached die with the engine.
+TEST_P(SceneManagerTest, ASceneBuiltAheadIsAttachedOnceInsteadOfBuilt) {
+    std::vector<std::unique_ptr<GameObject>> ahead;
+    ahead.push_back(std::make_unique<GameObject>(engine(), "ahead"));
+    engine().scenes().KeepBuilt(1, std::move(ahead));
+    std::vector<std::unique_ptr<GameObject>> never;
+    never.push_back(std::make_unique<GameObject>(engine(), "never"));
+    engine().scenes().KeepBuilt(2, std::move(never));
+    EXPECT_EQ(engine().Find("ahead"), nullptr) << "kept roots stay out of the scene until activated";
+
+    engine().scenes().Activate(1);
+    EXPECT_NE(engine().Find("ahead"), nullptr);
+    EXPECT_EQ(engine().Find("b"), nullptr);
+    engine().scenes().Activate(1);
+    EXPECT_EQ(engine().Find("ahead"), nullptr);
+    EXPECT_NE(engine().Find("b"), nullptr);
+}
+
 }  // namespace
 }  // namespace sky

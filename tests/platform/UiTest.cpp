@@ -228,6 +228,20 @@ TEST_F(UiTest, ButtonsThatAreNotInteractableOrNotShownDoNothing) {
     EXPECT_THAT(menu().calls, ElementsAre(Pair("OnLocked", 0.0f)));
 }
 
+TEST_F(UiTest, OnlyAShownInteractableControlIsPressableByItsOperation) {
+    LoadMenu();
+    EXPECT_EQ(Button::Pressable(*engine_, "OnPlay"), Obj("Canvas/Panel/Play").GetComponent<Button>());
+    for (const char* op : {"OnLocked", "OnHidden", "OnVolume", "NoSuchOperation"})
+        EXPECT_EQ(Button::Pressable(*engine_, op), nullptr) << op;
+    Obj("Canvas/Panel").SetActive(false);
+    EXPECT_EQ(Button::Pressable(*engine_, "OnPlay"), nullptr) << "its panel hidden";
+    Obj("Canvas/Panel").SetActive(true);
+    Obj("Canvas/Panel/Hidden").SetActive(true);
+    Obj("Canvas/Panel/Locked").GetComponent<Button>()->interactable = true;
+    EXPECT_EQ(Button::Pressable(*engine_, "OnHidden"), Obj("Canvas/Panel/Hidden").GetComponent<Button>());
+    EXPECT_EQ(Button::Pressable(*engine_, "OnLocked"), Obj("Canvas/Panel/Locked").GetComponent<Button>());
+}
+
 TEST_F(UiTest, TheTopmostElementTakesThePress) {
     LoadMenu();
     // Front is a later sibling overlapping Back.

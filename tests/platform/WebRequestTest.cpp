@@ -249,6 +249,38 @@ TEST_P(WebRequestTest, DecodesDownloadedImagesAndRefusesOtherContent) {
     EXPECT_EQ(page->Error(), "not a PNG or JPEG image");
 }
 
+// A picture kept undecoded passes the same checks as an image up to its header; its pixels are
+// decoded when first wanted, so only then does data cut short after the header show.
+TEST_P(WebRequestTest, PicturesAreCheckedToTheirHeaderAndDecodedWhenWanted) {
+    LoopbackHttpServer server;
+    server.Route("/icon.png", HttpRoute::Body(Fixture("rgb.png"), "image/png"));
+    server.Route("/full.jpg", HttpRoute::Body(Fixture("baseline.jpg"), "image/jpeg"));
+    server.Route("/cut.png", HttpRoute::Body(Fixture("truncated.png"), "image/png"));
+    server.Route("/huge.png", HttpRoute::Body(Fixture("huge-header.png"), "image/png"));
+    server.Route("/login.png", HttpRoute::Body("<html>sign in</html>", "image/png"));
+    auto icon = WebRequest::Picture(server.Url("/icon.png"));
+    auto full = WebRequest::Picture(server.Url("/full.jpg"));
+    auto cut = WebRequest::Picture(server.Url("/cut.png"));
+    for (const auto& r : {icon, full, cut}) {
+        ASSERT_TRUE(Await(r)) << r->Url();
+        ASSERT_FALSE(r->Failed()) << r->Url() << ": " << r->Error();
+        ASSERT_TRUE(r->Encoded()) << r->Url();
+    }
+    EXPECT_EQ(icon->Encoded()->width(), 3);
+    EXPECT_EQ(icon->Encoded()->decodedBytes(), 3u * 2 * 3);
+    ASSERT_TRUE(icon->Encoded()->Pixels());
+    EXPECT_EQ(icon->Encoded()->Pixels()->At(2, 1), (RgbPixel{10, 20, 30}));
+    EXPECT_EQ(full->Encoded()->height(), full->Encoded()->Pixels()->height);
+    EXPECT_FALSE(cut->Encoded()->Pixels());
+    EXPECT_NE(cut->Encoded()->error().find("bad PNG"), std::string::npos) << cut->Encoded()->error();
+    for (const char* path : {"/huge.png", "/login.png"}) {
+        auto r = WebRequest::Picture(server.Url(path));
+        ASSERT_TRUE(Await(r)) << path;
+        EXPECT_TRUE(r->Failed()) << path;
+        EXPECT_FALSE(r->Encoded()) << path;
+    }
+}
+
 class AssetFolder : public WebRequestTest {
   protected:
     void SetUp() override {

@@ -39,13 +39,13 @@ class CombatFixture : public ::testing::Test {
               Engine::Options{.seed = 7, .assetsDir = SKY_SOURCE_ASSETS, .dataDir = data_.path()})) {
         GameComponents::RegisterAll(engine());
         GameObject& cam = engine().CreateObject("Main Camera");
-        cam.SetTag("MainCamera");
+        cam.SetTag(Tag("MainCamera"));
         cam.transform().localPosition = {0, 0, -10};
         cam.AddComponent<Camera>();
         camera = &cam.transform();
         engine().CreateObject("Manager").AddComponent<Manager>();
         GameObject& holder = engine().CreateObject("ObjectPool");
-        holder.SetTag("ObjectPool");
+        holder.SetTag(Tag("ObjectPool"));
         objectPool = &holder;
     }
     ~CombatFixture() override {
@@ -108,7 +108,7 @@ class CombatFixture : public ::testing::Test {
     GenEnemy& MakeSpawner(int level = 0) {
         GameObject& parent = engine().CreateObject("Spawners");
         spawner = &MakeGen(parent, "GenEnemyRight", level);
-        spawner->gameObject().SetTag("GenEnemy");
+        spawner->gameObject().SetTag(Tag("GenEnemy"));
         leftSpawner = &MakeGen(parent, "GenEnemyLeft", level);
         return *spawner;
     }
@@ -118,7 +118,7 @@ class CombatFixture : public ::testing::Test {
         if (!parent && spawner) parent = &spawner->gameObject();
         GameObject& o = engine().CreateObject("Enemy", parent);
         o.SetActive(false);
-        o.SetTag("Enemy");
+        o.SetTag(Tag("Enemy"));
         o.layer = engine().resources().LayerNumber("Enemy");
         o.transform().SetPosition(at);
         o.AddComponent<CircleCollider2D>().radius = 0.4f;
@@ -132,7 +132,7 @@ class CombatFixture : public ::testing::Test {
     PlaneController& MakeShip(float hp = 10) {
         GameObject& o = engine().CreateObject("Ship");
         o.SetActive(false);
-        o.SetTag("Player");
+        o.SetTag(Tag("Player"));
         o.layer = engine().resources().LayerNumber("Player");
         o.transform().localPosition = {0, -3, 0};
         o.AddComponent<CircleCollider2D>().radius = 0.3f;

@@ -125,22 +125,25 @@ TEST_F(PromotionTest, IconWidgetsShareOneRotation) {
     for (size_t i = 1; i < handed.size(); ++i) EXPECT_EQ(handed[i], firstCycle[(i - 1) % 3]) << i;
 }
 
+// C's picture is cut short after a sound header: it arrives, and fails only when first shown.
 TEST_F(PromotionTest, PicturesAreCachedByPackageAndAFailedDownloadIsTriedAgain) {
     server.Route("/img/A.png", test::HttpRoute::Body(FixtureFile("images/rgb.png"), "image/png"));
     server.Route("/img/B.png", test::HttpRoute::Status(404));
-    MoregameManager& feed = StartFeed("h\n" + Row("A") + Row("B"));
+    server.Route("/img/C.png", test::HttpRoute::Body(FixtureFile("images/truncated.png"), "image/png"));
+    MoregameManager& feed = StartFeed("h\n" + Row("A") + Row("B") + Row("C"));
     auto& w = AddWidget<MoregameItemUi>("Icon", false);  // asked by hand only
-    for (int round = 0; round < 4; ++round) {
+    for (int round = 0; round < 6; ++round) {            // every game twice
+        w.IconView->texture = nullptr;
         feed.GetGame(w);
         ASSERT_TRUE(FramesUntil([&] { return !w.IsLoading; }));
-        if (w.Infor.GameName == "A") {
-            EXPECT_TRUE(w.IconView->texture) << round;
-        }
+        EXPECT_EQ(w.IconView->texture != nullptr, w.Infor.GameName == "A")
+            << round << " " << w.Infor.GameName;
     }
     EXPECT_EQ(feed.MoregameLoaded.size(), 1u);
     EXPECT_TRUE(feed.MoregameLoaded.Contains("com.example.A"));
     EXPECT_EQ(server.Hits("/img/A.png"), 1) << "once per package";
     EXPECT_GE(server.Hits("/img/B.png"), 2) << "a failure is tried again";
+    EXPECT_GE(server.Hits("/img/C.png"), 2) << "a picture that will not decode is dropped and tried again";
 }
 
 TEST_F(PromotionTest, FullScreenWidgetTakesThePictureOfTheOrientation) {

@@ -73,7 +73,7 @@ TEST_F(LaserBeamTest, AScreenWallFirstOnTheRayFreezesTheBeam) {
     Frames(2);
     GameObject& wall = engine().CreateObject("Wall");
     wall.SetActive(false);
-    wall.SetTag("Edge");
+    wall.SetTag(Tag("Edge"));
     wall.layer = engine().resources().LayerNumber("Edge");
     wall.transform().localPosition = {0, 0, 0};
     wall.AddComponent<BoxCollider2D>().size = {4, 0.5f};
@@ -109,7 +109,7 @@ TEST_F(LaserBeamTest, TheGlowRunsAlongTheBeamFromTheMuzzleToTheHit) {
     ship.isShield = true;
     MakeEnemy({0, 2, 0}, 1000);
     GameObject& drone = engine().CreateObject("Drone");
-    drone.SetTag("Enemy");
+    drone.SetTag(Tag("Enemy"));
     drone.transform().localPosition = {0, 4, 0};
     for (LaserBeam* laser : {&Mount("lasers/ship", ship.gameObject()), &Mount("lasers/enemy", drone)}) {
         SCOPED_TRACE(laser->gameObject().name);
@@ -126,7 +126,7 @@ TEST_F(LaserBeamTest, AnEnemyBeamOnAShieldedShipOnlyRefreshesTheHealthBar) {
     MakeHud();
     PlaneController& ship = MakeShip();
     GameObject& drone = engine().CreateObject("Drone");
-    drone.SetTag("Enemy");
+    drone.SetTag(Tag("Enemy"));
     drone.transform().localPosition = {0, 2, 0};
     LaserBeam& laser = Mount("lasers/enemy", drone);
     ship.isShield = true;

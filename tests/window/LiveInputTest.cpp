@@ -17,6 +17,7 @@
 #include "app/WindowLoop.h"
 #include "fixtures/HeadlessSession.h"
 #include "platform/Engine.h"
+#include "platform/audio/Audio.h"
 #include "platform/ui/Button.h"
 
 namespace sky {
@@ -102,6 +103,19 @@ class LiveWindow : public ::testing::Test {
     testing::TempDir dir_;
     std::unique_ptr<App> app_;
 };
+
+// Sound opens with the second frame, once the first is on screen; what the game asked of the silent
+// output before that (the master volume) carries over.
+TEST_F(LiveWindow, SoundOpensAfterTheFirstFrameKeepingTheVolumeAskedBefore) {
+    Open();
+    Audio& silent = app_->engine().audio();
+    silent.SetMasterVolume(0.25f);
+    Frames(1);
+    EXPECT_EQ(&app_->engine().audio(), &silent) << "no sound device opened before the first present";
+    Frames(1);
+    if (&app_->engine().audio() == &silent) GTEST_SKIP() << "no sound device";
+    EXPECT_EQ(app_->engine().audio().masterVolume(), 0.25f);
+}
 
 TEST_F(LiveWindow, KeysWalkTheMenuAndSteerTheShipThroughALevel) {
     std::string replay = (dir_.path() / "keys.replay").string();

@@ -48,7 +48,7 @@ class SoftwareDraw : public ::testing::Test {
         sdl_ = SDL_CreateSoftwareRenderer(surface_);
         renderer_ = std::make_unique<SdlRenderer>(sdl_, dir_.path() / "sprites");
         GameObject& cam = engine_->CreateObject("Main Camera");
-        cam.SetTag("MainCamera");
+        cam.SetTag(Tag("MainCamera"));
         cam.transform().localPosition = {0, 0, -10};
         cam.AddComponent<Camera>().backgroundColor = {0, 0, 0, 1};
     }

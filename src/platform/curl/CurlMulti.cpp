@@ -1,6 +1,7 @@
 #include "platform/curl/CurlMulti.h"
 
 #include <algorithm>
+#include <chrono>
 #include <string>
 
 #include "platform/WebRequest.h"
@@ -49,16 +50,24 @@ std::string TransportError(CURLcode code, const char* errorText) {
 
 }  // namespace
 
-CurlMulti::CurlMulti() {
-    curl_global_init(CURL_GLOBAL_DEFAULT);
-    multi_ = curl_multi_init();
-}
+CurlMulti::CurlMulti() = default;
 
 CurlMulti::~CurlMulti() {
     while (!running_.empty()) End(*running_.back(), 0, "cancelled");
     for (auto& transfer : waiting_) transfer->Finish(0, "cancelled");
-    curl_multi_cleanup(multi_);
-    curl_global_cleanup();
+    if (CURLM* multi = multi_.load()) {
+        curl_multi_cleanup(multi);
+        curl_global_cleanup();
+    }
+}
+
+CURLM* CurlMulti::Multi() {
+    if (!multi_.load() && curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK) {
+        CURLM* multi = curl_multi_init();
+        if (!multi) curl_global_cleanup();
+        multi_.store(multi);
+    }
+    return multi_.load();
 }
 
 void CurlMulti::Add(std::shared_ptr<WebTransfer> transfer) {
@@ -66,16 +75,30 @@ void CurlMulti::Add(std::shared_ptr<WebTransfer> transfer) {
 }
 
 void CurlMulti::Wakeup() {
-    curl_multi_wakeup(multi_);
+    if (CURLM* multi = multi_.load()) {
+        curl_multi_wakeup(multi);
+        return;
+    }
+    std::lock_guard lock(wakeMutex_);
+    woken_ = true;
+    wake_.notify_all();
 }
 
 void CurlMulti::Pump(int waitMs) {
     StartWaiting();
+    CURLM* multi = multi_.load();
+    if (!multi) return Sleep(waitMs);
     int stillRunning = 0;
-    curl_multi_perform(multi_, &stillRunning);
+    curl_multi_perform(multi, &stillRunning);
     CollectEnded();
     DropAbandoned();
-    if (waitMs > 0) curl_multi_poll(multi_, nullptr, 0, waitMs, nullptr);
+    if (waitMs > 0) curl_multi_poll(multi, nullptr, 0, waitMs, nullptr);
+}
+
+void CurlMulti::Sleep(int waitMs) {
+    std::unique_lock lock(wakeMutex_);
+    if (waitMs > 0) wake_.wait_for(lock, std::chrono::milliseconds(waitMs), [this] { return woken_; });
+    woken_ = false;
 }
 
 void CurlMulti::StartWaiting() {
@@ -95,18 +118,19 @@ void CurlMulti::StartWaiting() {
 void CurlMulti::Begin(std::shared_ptr<WebTransfer> transfer) {
     auto running = std::make_unique<Running>();
     running->transfer = transfer;
-    running->easy = curl_easy_init();
+    CURLM* multi = Multi();
+    running->easy = multi ? curl_easy_init() : nullptr;
     if (!running->easy) return transfer->Finish(0, "network unavailable");
     transfer->Begin();
     SetOptions(running->easy, *transfer, running->errorText);
     curl_easy_setopt(running->easy, CURLOPT_PRIVATE, running.get());
-    curl_multi_add_handle(multi_, running->easy);
+    curl_multi_add_handle(multi, running->easy);
     running_.push_back(std::move(running));
 }
 
 void CurlMulti::CollectEnded() {
     int left = 0;
-    while (CURLMsg* message = curl_multi_info_read(multi_, &left)) {
+    while (CURLMsg* message = curl_multi_info_read(multi_.load(), &left)) {
         if (message->msg != CURLMSG_DONE) continue;
         Running* running = nullptr;
         curl_easy_getinfo(message->easy_handle, CURLINFO_PRIVATE, &running);
@@ -124,7 +148,7 @@ void CurlMulti::DropAbandoned() {
 
 // The transfer's own abort reason, when it has one, wins over what curl reports.
 void CurlMulti::End(Running& running, long status, std::string error) {
-    curl_multi_remove_handle(multi_, running.easy);
+    curl_multi_remove_handle(multi_.load(), running.easy);
     curl_easy_cleanup(running.easy);
     running.transfer->Finish(status, std::move(error));
     std::erase_if(running_, [&running](const std::unique_ptr<Running>& r) { return r.get() == &running; });

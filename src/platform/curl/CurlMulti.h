@@ -2,11 +2,16 @@
 // The transfers of one curl multi handle, driven by whoever pumps it: the worker thread of
 // CurlThreadTransport, or the main thread's polls in CurlPolledTransport. At most
 // WebRequest::kMaxTransfers run at once; the rest wait their turn. Not thread-safe except Wakeup.
+// The curl handle (and the library, see CurlOnDemand.cpp) is made by the first network transfer:
+// until then asset reads run without it and a waiting Pump sleeps on a condition variable.
 
 #include <curl/curl.h>
 
+#include <atomic>
+#include <condition_variable>
 #include <deque>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 namespace sky {
@@ -32,12 +37,17 @@ class CurlMulti {
   private:
     struct Running;
     void StartWaiting();
+    CURLM* Multi();  // null when curl cannot be set up
+    void Sleep(int waitMs);
     void Begin(std::shared_ptr<WebTransfer> transfer);
     void CollectEnded();
     void DropAbandoned();
     void End(Running& running, long status, std::string error);
 
-    CURLM* multi_ = nullptr;
+    std::atomic<CURLM*> multi_{nullptr};
+    std::mutex wakeMutex_;  // for the wait before there is a curl handle
+    std::condition_variable wake_;
+    bool woken_ = false;
     std::deque<std::shared_ptr<WebTransfer>> waiting_;
     std::vector<std::unique_ptr<Running>> running_;
 };

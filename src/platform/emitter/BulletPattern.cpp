@@ -114,7 +114,7 @@ BulletPattern BulletPattern::Load(Engine& engine, const std::string& name) {
     p.interval = r.Number("interval", p.interval, 0, 60);
     p.wait = r.Number("wait", p.wait, 0, 60);
     p.offset = r.Point("offset");
-    p.aimTag = r.Text("aimTag", p.aimTag);
+    p.aimTag = Tag(r.Text("aimTag", p.aimTag.name()));
     if (p.type == Type::Single && p.count != 1) r.Fail("count", "a single shot fires one bullet");
     if (p.volleys > 1 && p.interval <= 0)
         r.Fail("interval", "must be greater than 0 when there are several volleys");

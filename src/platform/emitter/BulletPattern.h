@@ -21,6 +21,7 @@
 #include <string>
 
 #include "platform/Math.h"
+#include "platform/Tag.h"
 
 namespace sky {
 
@@ -45,7 +46,7 @@ struct BulletPattern {
     float interval = 0.1f;
     float wait = 0.5f;
     Vector2 offset{};
-    std::string aimTag = "Player";
+    Tag aimTag{"Player"};
 
     /// Reads and checks assets/patterns/<name>.json; throws ContentError naming file, path and field.
     static BulletPattern Load(Engine& engine, const std::string& name);

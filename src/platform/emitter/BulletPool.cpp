@@ -145,7 +145,7 @@ int BulletPool::freeCount(const Template& prefab) const {
     return it == free_.end() ? 0 : static_cast<int>(it->second.size());
 }
 
-GameObject* BulletPool::FindTarget(std::string_view tag) {
+GameObject* BulletPool::FindTarget(Tag tag) {
     std::uint64_t frame = engine().time().frameCount;
     if (target_.frame == frame && target_.tag == tag) {
         if (!target_.target) return nullptr;  // none this frame

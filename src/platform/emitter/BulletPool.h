@@ -55,7 +55,7 @@ class BulletPool : public Component {
 
     /// The first active object with the tag. The answer is kept for the rest of the frame while that
     /// object stays active, so aiming and homing cost one scene search per frame, not one per bullet.
-    GameObject* FindTarget(std::string_view tag);
+    GameObject* FindTarget(Tag tag);
 
     void Awake() override;
     void FixedUpdate() override;
@@ -72,7 +72,7 @@ class BulletPool : public Component {
     std::vector<Collider2D*> hits_;  // scratch list of the contact test
     std::unordered_map<const Template*, std::vector<Bullet*>> free_;
     struct TargetCache {
-        std::string tag;
+        Tag tag;
         std::uint64_t frame = 0;
         ObjectHandle target;
     } target_;

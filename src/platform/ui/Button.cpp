@@ -25,6 +25,13 @@ std::vector<Button*> Button::BoundTo(const Engine& engine, std::string_view oper
     return bound;
 }
 
+Button* Button::Pressable(const Engine& engine, std::string_view operation) {
+    for (Button* b : engine.FindObjectsOfType<Button>()) {
+        if (b->interactable && b->operation == operation) return b;
+    }
+    return nullptr;
+}
+
 Color Button::tint() const {
     Color base = targetGraphic ? targetGraphic->color : Color{};
     Color state = !interactable ? disabledColor : held ? pressedColor : normalColor;

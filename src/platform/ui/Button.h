@@ -37,6 +37,10 @@ class Button : public Component {
     /// Every control bound to `operation`, shown or not, in the engine's object order. Walks every
     /// object: for commands and rare events, not for per-frame code.
     static std::vector<Button*> BoundTo(const Engine& engine, std::string_view operation);
+    /// A shown, interactable control bound to `operation`, one that Press() would press; null when none.
+    /// Which one, when several are, is unspecified. Reads the engine's index of live components, so
+    /// per-frame code may ask.
+    static Button* Pressable(const Engine& engine, std::string_view operation);
     bool held =
         false;  ///< the pointer went down on it and has not been released (set by the UI event system)
     /// The colour the control is drawn with now: its graphic's colour times the state colour

@@ -99,7 +99,7 @@ class MoregameManager : public Component {
     void MapFullRows(::sky::MoregameInfors& list, const SheetTable& table);
     /// Downloads a picture into `cache` under the game's package id; then `done` with it (or null).
     Routine TryStartTexture(std::string iconLink, std::string GameLink, PictureCache* cache,
-                            std::function<void(const Texture&)> done);
+                            std::function<void(const Picture&)> done);
     void TakeNextIcon(MoregameInfor& game);
     void TakeRandomFull(MoregameInfor& game);
     /// Downloads a picture into `cache` and hands it to the widget behind `item`, if it still exists.

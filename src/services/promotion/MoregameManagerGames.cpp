@@ -49,8 +49,8 @@ Routine MoregameManager::WaitLoadAllTextureFullMore() {
 }
 
 Routine MoregameManager::TryStartTexture(std::string iconLink, std::string GameLink, PictureCache* cache,
-                                         std::function<void(const Texture&)> done) {
-    auto request = WebRequest::Image(iconLink, source.imageLimits, source.assetRoot);
+                                         std::function<void(const Picture&)> done) {
+    auto request = WebRequest::Picture(iconLink, source.imageLimits, source.assetRoot);
     SettleLocalRead(request, source);
     while (!request->IsDone()) co_await NextFrame();
     if (request->Failed()) {
@@ -58,9 +58,9 @@ Routine MoregameManager::TryStartTexture(std::string iconLink, std::string GameL
         if (done) done(nullptr);
         co_return;
     }
-    Texture texture = request->SharedImage();
-    cache->Keep(GetPackage(GameLink), texture);
-    if (done) done(texture);
+    Picture picture = request->Encoded();
+    cache->Keep(GetPackage(GameLink), picture);
+    if (done) done(picture);
 }
 
 // Icon widgets share one shuffled rotation: a random game not yet shown, or else the longest shown.
@@ -92,8 +92,8 @@ void MoregameManager::GetGame(MoregameWidget& item) {
     if (!icon && link.empty()) return;
     item.IsLoading = true;
     PictureCache& cache = icon ? MoregameLoaded : FullMoregameLoaded;
-    if (Texture kept = cache.Find(GetPackage(game.GameLink))) {
-        item.ApplyMoregameInfor(kept);
+    if (Picture kept = cache.Find(GetPackage(game.GameLink))) {
+        if (!item.ApplyMoregameInfor(kept)) cache.Forget(GetPackage(game.GameLink));
     } else {
         StartCoroutine(DownloadFor(item.gameObject().handle(), std::move(link), game.GameLink, &cache));
     }
@@ -104,16 +104,16 @@ void MoregameManager::GetGame(MoregameWidget& item) {
 Routine MoregameManager::DownloadFor(ObjectHandle item, std::string link, std::string gameLink,
                                      PictureCache* cache) {
     // Awaited as a named routine: the arguments' temporaries must not live across the suspension.
-    Routine download =
-        TryStartTexture(std::move(link), std::move(gameLink), cache, [this, item](const Texture& texture) {
-            MoregameWidget* widget = Resolve(engine(), item);
-            if (!widget) return;
-            if (texture) {
-                widget->ApplyMoregameInfor(texture);
-            } else {
-                widget->IsLoading = false;
-            }
-        });
+    Routine download = TryStartTexture(std::move(link), gameLink, cache,
+                                       [this, item, cache, gameLink](const Picture& picture) {
+                                           MoregameWidget* widget = Resolve(engine(), item);
+                                           if (!widget) return;
+                                           if (!picture) {
+                                               widget->IsLoading = false;
+                                           } else if (!widget->ApplyMoregameInfor(picture)) {
+                                               cache->Forget(GetPackage(gameLink));
+                                           }
+                                       });
     co_await download;
 }
 

@@ -2,6 +2,7 @@
 
 #include "platform/ContentReader.h"
 #include "platform/GameObject.h"
+#include "platform/Log.h"
 #include "platform/ui/RawImage.h"
 #include "services/promotion/MoregameManager.h"
 
@@ -66,13 +67,19 @@ void MoregameWidget::IAutoChangeGetMore() {
     if (MoregameManager::Ins) MoregameManager::Ins->GetGame(*this);
 }
 
-void MoregameWidget::ApplyMoregameInfor(const Texture& texture) {
+bool MoregameWidget::ApplyMoregameInfor(const Picture& picture) {
     IsLoading = false;
-    if (!IconView) return;
+    if (!IconView) return true;
+    const Texture& texture = picture->Pixels();
+    if (!texture) {
+        Log::Debug("Moregame: " + Infor.GameName + ": " + picture->error());
+        return false;
+    }
     IconView->texture = texture;
     IconView->SetEnabled(true);
     ShowDecor(true);
     if (UseNativeSize) IconView->SetNativeSize();
+    return true;
 }
 
 void MoregameWidget::OnClick() {

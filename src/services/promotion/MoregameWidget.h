@@ -32,7 +32,9 @@ class MoregameWidget : public Component {
     void LoadMoregame();
     void AutoChangeGetMore();
     void IAutoChangeGetMore();
-    void ApplyMoregameInfor(const Texture& texture);
+    /// Shows the picture (decoding it when it is shown for the first time). False for one that will not
+    /// decode: the widget stays as it was, ready for the next game.
+    bool ApplyMoregameInfor(const Picture& picture);
     void OnClick();
     virtual void OnClickClose() = 0;
 

@@ -7,8 +7,8 @@
 
 namespace sky {
 namespace {
-std::size_t BytesOf(const Texture& picture) {
-    return picture ? picture->pixels.size() : 0;
+std::size_t BytesOf(const Picture& picture) {
+    return picture ? picture->decodedBytes() : 0;
 }
 }  // namespace
 
@@ -22,13 +22,21 @@ void PictureCache::LoadBudget(ContentReader& settings, const char* field) {
     });
 }
 
-Texture PictureCache::Find(const std::string& package) const {
+Picture PictureCache::Find(const std::string& package) const {
     auto it =
         std::find_if(kept_.begin(), kept_.end(), [&](const auto& entry) { return entry.first == package; });
     return it == kept_.end() ? nullptr : it->second;
 }
 
-void PictureCache::Keep(const std::string& package, const Texture& picture) {
+void PictureCache::Forget(const std::string& package) {
+    auto it =
+        std::find_if(kept_.begin(), kept_.end(), [&](const auto& entry) { return entry.first == package; });
+    if (it == kept_.end()) return;
+    bytes_ -= BytesOf(it->second);
+    kept_.erase(it);
+}
+
+void PictureCache::Keep(const std::string& package, const Picture& picture) {
     std::size_t size = BytesOf(picture);
     if (!picture || Contains(package) || size > budget.maxBytes || budget.maxCount == 0) return;
     while (!kept_.empty() && (kept_.size() >= budget.maxCount || bytes_ + size > budget.maxBytes)) {
