@@ -119,6 +119,7 @@ class Component {
     int updateSlot_ = -1;
     int fixedSlot_ = -1;
     int indexSlot_ = -1;  // place in the engine's list of live components of this type
+    int routines_ = 0;    // routines it started that the engine has not freed yet
     std::vector<std::pair<std::string, std::function<void(float)>>> operations_;
 };
 

@@ -213,6 +213,11 @@ void Engine::ComponentDestroyed(Component& c) {
     if (c.startQueued_)
         std::replace(startQueue_.begin(), startQueue_.end(), &c, static_cast<Component*>(nullptr));
     StopRoutinesOf(c);
+    if (c.routines_ > 0) {
+        for (auto& r : routines_) {
+            if (r->owner == &c) r->owner = nullptr;  // stopped above; freed without its owner
+        }
+    }
     for (auto& inv : invocations_) {
         if (inv.owner == &c) inv.owner = nullptr;
     }
@@ -334,6 +339,7 @@ std::uint64_t Engine::StartRoutine(Component& owner, Routine routine) {
     }
     state->id = nextRoutineId_++;
     state->owner = &owner;
+    ++owner.routines_;
     state->root = state->leaf = h;
     h.promise().state = state.get();
     RoutineState& s = *state;
@@ -362,6 +368,8 @@ void Engine::StopRoutine(std::uint64_t id) {
 }
 
 void Engine::StopRoutinesOf(const Component& owner) {
+    // Every deactivated component comes here: most have no routine, and the list can be long.
+    if (owner.routines_ == 0) return;
     for (auto& r : routines_) {
         if (r->owner == &owner) r->stopped = true;
     }
@@ -396,6 +404,7 @@ void Engine::RunRoutines() {
     // Ended and stopped routines are freed here, never while they run.
     for (auto& r : routines_) {
         if (!r->stopped || r->running) continue;
+        if (r->owner) --r->owner->routines_;
         FreeRoutine(*r);
         spareRoutines_.push_back(std::move(r));
     }

@@ -8,11 +8,13 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <utility>
 
 #include "platform/Engine.h"
 #include "platform/GameObject.h"
 #include "platform/physics/ContactTracker.h"
 #include "platform/physics/PhysicsWorld.h"
+#include "platform/physics/ShapeGrid.h"
 #include "platform/physics/TouchSurface.h"
 
 namespace sky {
@@ -26,6 +28,14 @@ constexpr int kPositionIterations = 1;
 constexpr float kLongestRay = 1.0e4f;
 // Half the side of the box searched for shapes containing a ray's origin (world units).
 constexpr float kPointProbe = 1.0e-4f;
+// Overlap queries on an unchanged world after which the shape grid is worth building: below it, a world
+// that changes between single queries is asked through Box2D's tree instead.
+constexpr int kQueriesBeforeGrid = 8;
+// Widens the query box for the grid, far beyond the rounding of the exact test's tolerance (world units).
+constexpr float kGridMargin = 1.0e-3f;
+// Two circles whose gap is further from zero than this are judged without Box2D (world units): Box2D's own
+// test counts a gap under 10 float epsilons as touching, and rounds far more finely than this.
+constexpr float kSureDistance = 1.0e-4f;
 
 bool OnLayers(const Collider2D& c, int layerMask) {
     int layer = c.gameObject().layer;
@@ -93,6 +103,18 @@ RaycastHit2D CastRay(b2World& world, Vector2 origin, Vector2 dir, float length, 
     return {&ColliderOf(callback.best), origin + dir * along, {out.normal.x, out.normal.y}, along};
 }
 
+enum class Overlap { No, Yes, Unsure };
+
+/// Two circles, decided at once unless they nearly touch; every other shape is left to Box2D's exact test.
+Overlap CircleOverlap(const ShapeGrid::Shape& s, const b2CircleShape& query) {
+    if (s.radius < 0) return Overlap::Unsure;
+    const float d2 = b2DistanceSquared(s.center, query.m_p);
+    const float reach = s.radius + query.m_radius;
+    if (d2 > (reach + kSureDistance) * (reach + kSureDistance)) return Overlap::No;
+    if (reach > kSureDistance && d2 < (reach - kSureDistance) * (reach - kSureDistance)) return Overlap::Yes;
+    return Overlap::Unsure;
+}
+
 bool OnLayers(const TouchSurface& s, int layerMask) {
     int layer = s.gameObject().layer;
     return layer >= 0 && layer < 32 && ((static_cast<std::uint32_t>(layerMask) >> layer) & 1u) != 0;
@@ -126,7 +148,29 @@ struct Physics2D::Impl {
     PhysicsWorld world{contacts};
     std::vector<TouchSurface*> surfaces;
     std::uint64_t syncedFrame = UINT64_MAX;
+    // Overlap queries: the grid of the world's shapes as of `gridRevision`, and a scratch list of hits.
+    ShapeGrid grid;
+    std::uint64_t gridRevision = UINT64_MAX;
+    std::uint64_t queriedRevision = UINT64_MAX;
+    int queriesAtRevision = 0;
+    std::vector<std::pair<std::uint32_t, b2Fixture*>> hits;  // rank in Box2D's order, fixture
+
+    /// The grid, when it is current or worth rebuilding for the world as it is; else null.
+    const ShapeGrid* Grid();
 };
+
+const ShapeGrid* Physics2D::Impl::Grid() {
+    const std::uint64_t now = world.revision();
+    if (gridRevision == now) return &grid;
+    if (queriedRevision != now) {
+        queriedRevision = now;
+        queriesAtRevision = 0;
+    }
+    if (++queriesAtRevision <= kQueriesBeforeGrid) return nullptr;
+    grid.Rebuild(world.world());
+    gridRevision = now;
+    return &grid;
+}
 
 Physics2D::Physics2D(Engine& engine) : engine_(engine), impl_(std::make_unique<Impl>()) {}
 Physics2D::~Physics2D() = default;
@@ -197,13 +241,28 @@ void Physics2D::VisitOverlaps(Vector2 center, float radius, int layerMask, Visit
     circle.m_radius = std::max(radius, 0.0f);
     b2Transform identity;
     identity.SetIdentity();
-    Query(impl_->world.world(), Around(center, circle.m_radius), [&](b2Fixture* f) {
-        Collider2D& c = ColliderOf(f);
-        if (!OnLayers(c, layerMask) ||
-            !b2TestOverlap(&circle, 0, f->GetShape(), 0, identity, f->GetBody()->GetTransform()))
-            return true;
-        return visit(c);
-    });
+    auto overlaps = [&](b2Fixture* f) {
+        return OnLayers(ColliderOf(f), layerMask) &&
+               b2TestOverlap(&circle, 0, f->GetShape(), 0, identity, f->GetBody()->GetTransform());
+    };
+    // The grid finds the same shapes as Box2D's tree, and reports them in the tree's order.
+    if (const ShapeGrid* grid = impl_->Grid()) {
+        auto& hits = impl_->hits;
+        hits.clear();
+        grid->Visit(Around(center, circle.m_radius + kGridMargin), [&](const ShapeGrid::Shape& s) {
+            const Overlap o = CircleOverlap(s, circle);
+            if (o == Overlap::No) return;
+            if (o == Overlap::Yes ? OnLayers(ColliderOf(s.fixture), layerMask) : overlaps(s.fixture))
+                hits.emplace_back(s.rank, s.fixture);
+        });
+        if (hits.size() > 1) std::sort(hits.begin(), hits.end());
+        for (const auto& [rank, f] : hits) {
+            if (!visit(ColliderOf(f))) return;
+        }
+        return;
+    }
+    Query(impl_->world.world(), Around(center, circle.m_radius),
+          [&](b2Fixture* f) { return !overlaps(f) || visit(ColliderOf(f)); });
 }
 
 RaycastHit Physics2D::Raycast3D(const Ray& ray, float maxDistance, int layerMask) {

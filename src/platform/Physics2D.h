@@ -19,7 +19,9 @@
 // transforms are).
 //
 // Queries see the shapes where the last synchronisation put them: each physics step, the first query of
-// each frame, and SyncTransforms(). Layer masks: bit n selects layer n (GameObject::layer).
+// each frame, and SyncTransforms(). Layer masks: bit n selects layer n (GameObject::layer). Overlap queries
+// that keep coming while nothing moves are answered from a grid of the shapes (ShapeGrid), with the same
+// shapes in the same order as Box2D's own query.
 
 #include <limits>
 #include <memory>

@@ -95,6 +95,34 @@ TEST_F(EngineTest, DeactivatingAnAncestorDisablesDescendantsAndEndsTheirRoutines
     EXPECT_EQ(j, (std::vector<std::string>{"p.OnDisable", "p.OnEnable", "p.Update", "p.Update", "p.Update"}));
 }
 
+TEST_F(EngineTest, RoutinesEndWithTheirObjectAfterOthersEndedAndAreFreedAfterTheirComponent) {
+    GameObject& o = engine().CreateObject("o");
+    auto& p = o.AddComponent<Probe>();
+    int resumed = 0;
+    auto ticker = [](int& n) -> Routine {
+        for (;;) {
+            co_await NextFrame();
+            ++n;
+        }
+    };
+    p.StartCoroutine([]() -> Routine { co_await NextFrame(); }());
+    Frames(2);  // that one ended and was freed
+    p.StartCoroutine(ticker(resumed));
+    Frames(1);
+    ASSERT_EQ(resumed, 1);
+    o.SetActive(false);
+    o.SetActive(true);
+    Frames(2);
+    EXPECT_EQ(resumed, 1) << "a routine started after another ended still ends with the deactivation";
+    // Destroyed while a routine waits: the routine is freed a frame later, when its component is gone.
+    p.StartCoroutine(ticker(resumed));
+    engine().Destroy(o);
+    Frames(1);
+    const int atDestroy = resumed;
+    Frames(2);
+    EXPECT_EQ(resumed, atDestroy);
+}
+
 TEST_F(EngineTest, RoutinesWaitInGameTimeAndNest) {
     GameObject& o = engine().CreateObject("o");
     auto& p = o.AddComponent<Probe>();

@@ -3,6 +3,7 @@
 #include <functional>
 #include <nlohmann/json.hpp>
 #include <optional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -333,6 +334,64 @@ TEST_F(PhysicsTest, OverlapCircleTestsTheShapesNotTheirBoundingBoxes) {
     other.transform().localPosition = {5, 5, 0};
     engine().Frame(0.001f);
     EXPECT_NE(physics().OverlapCircle({5, 5}, 0.1f), nullptr);
+}
+
+// Thousands of queries a step go through a grid of the shapes instead of Box2D's tree once the world
+// stands still; the answers must not change, order included (it decides who hears of a contact first).
+TEST_F(PhysicsTest, ManyQueriesOnAStillWorldAnswerAsTheFirstOneAfterAChange) {
+    std::mt19937 random(7);
+    auto in = [&](float lo, float hi) { return std::uniform_real_distribution<float>(lo, hi)(random); };
+    std::vector<GameObject*> circles;
+    for (int i = 0; i < 80; ++i) {
+        const bool circle = i % 3 != 0;
+        GameObject& o = Shape("s" + std::to_string(i), {in(-3, 3), in(-3, 3)},
+                              i % 7 == 0 ? std::optional(BodyType::Kinematic) : std::nullopt,
+                              circle ? in(0.1f, 0.8f) : 0);
+        o.transform().localRotation = in(0, 90);
+        o.transform().localScale = {in(0.3f, 1.5f), in(0.3f, 1.5f), 1};
+        if (circle) o.transform().localScale = {1, 1, 1};
+        o.layer = i % 4 == 0 ? 3 : 0;
+        if (circle) circles.push_back(&o);
+    }
+    GameObject& toggle = Shape("toggle", {9, 9});
+    struct Query {
+        Vector2 at;
+        float radius;
+        int mask = kAllLayers;
+    };
+    std::vector<Query> queries;
+    for (int i = 0; i < 300; ++i) {
+        queries.push_back({{in(-3.5f, 3.5f), in(-3.5f, 3.5f)},
+                           i % 10 == 0 ? 0 : in(0.05f, 0.6f),
+                           i % 2 ? kAllLayers : ~(1 << 3)});
+    }
+    // Circles that just touch a circle shape, or just miss it.
+    for (size_t i = 0; i < circles.size(); i += 5) {
+        const Vector3 c = circles[i]->transform().position();
+        const float r = circles[i]->GetComponent<CircleCollider2D>()->radius;
+        for (float gap : {-2e-4f, -1e-6f, 0.0f, 1e-6f, 2e-4f})
+            queries.push_back({{c.x + r + 0.1f + gap, c.y}, 0.1f});
+    }
+    auto ask = [&](const Query& q) { return physics().OverlapCircleAll(q.at, q.radius, q.mask); };
+
+    // Each query the first after a change: moved by far less than Box2D's margin, the toggle keeps its
+    // place in Box2D's tree, so the order of everything else stays as it is.
+    std::vector<std::vector<Collider2D*>> first;
+    for (size_t i = 0; i < queries.size(); ++i) {
+        toggle.transform().localPosition.x += i % 2 ? 1e-3f : -1e-3f;
+        physics().SyncTransforms();
+        first.push_back(ask(queries[i]));
+    }
+    int crowded = 0;
+    for (int round = 0; round < 2; ++round) {
+        for (size_t i = 0; i < queries.size(); ++i) {
+            ASSERT_EQ(ask(queries[i]), first[i]) << "query " << i << ", round " << round;
+            Collider2D* one = physics().OverlapCircle(queries[i].at, queries[i].radius, queries[i].mask);
+            EXPECT_EQ(one, first[i].empty() ? nullptr : first[i].front()) << "query " << i;
+            crowded += first[i].size() > 2;
+        }
+    }
+    EXPECT_GT(crowded, 40) << "the fixture must make many queries meet several shapes";
 }
 
 TEST_F(PhysicsTest, Raycast3DHitsTheTouchSurfaceAndMissesOutsideIt) {

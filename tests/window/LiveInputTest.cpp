@@ -129,9 +129,12 @@ TEST_F(LiveWindow, KeysWalkTheMenuAndSteerTheShipThroughALevel) {
     EXPECT_GT(Hold(SDL_SCANCODE_RIGHT).first, 0.5f) << "right arrow";
     EXPECT_LT(Hold(SDL_SCANCODE_A).first, -0.5f) << "A as in WASD";
     EXPECT_GT(Hold(SDL_SCANCODE_W).second, 0.5f) << "W";
-    // Level 1 ends when its waves are gone; the invulnerable ship's guns see to that.
-    for (int i = 0; i < 60 && Snapshot()["spawners"]["left"]["level"].get<int>() < 1; ++i) Seconds(1);
-    EXPECT_GE(Snapshot()["spawners"]["left"]["level"].get<int>(), 1) << "level 1 was played to its end";
+    // Level 1 ends when its waves are gone; the invulnerable ship's guns see to that. Alone it takes
+    // under 20 s; the bound is generous because a loaded machine's long frames fire fewer shots.
+    for (int i = 0; i < 240 && Snapshot()["spawners"]["left"]["level"].get<int>() < 1; ++i) Seconds(1);
+    s = Snapshot();
+    EXPECT_GE(s["spawners"]["left"]["level"].get<int>(), 1)
+        << "level 1 was played to its end; panels " << s["panels"].dump();
 
     // The recording plays back headless to the state the window ended in.
     std::string ended = ScriptSession::SnapshotLine(app_->engine());

@@ -179,12 +179,13 @@ void BulletPool::FixedUpdate() {
 }
 
 void BulletPool::TestContacts(Bullet& b) {
-    const ObjectHandle self = b.gameObject().handle();
-    auto still = [&] { return self.Get(engine()) && b.live(); };
     const Vector3 p = b.transform().localPosition;
     // One list reused by every bullet: contact tests allocate nothing once it has grown.
     std::vector<Collider2D*>& hits = hits_;
     engine().physics().OverlapCircleAll(p.xy(), b.radius_, hits);
+    if (hits.empty() && b.touchCount_ == 0) return;  // most bullets, most steps
+    const ObjectHandle self = b.gameObject().handle();
+    auto still = [&] { return self.Get(engine()) && b.live(); };
     // Touches that ended.
     for (int t = b.touchCount_; t-- > 0;) {
         const Bullet::Touch touch = b.touches_[static_cast<size_t>(t)];

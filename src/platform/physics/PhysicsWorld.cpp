@@ -118,6 +118,7 @@ PhysicsBody& PhysicsWorld::NewBody(GameObject& object, Rigidbody2D* rb) {
 
 void PhysicsWorld::FreeBody(PhysicsBody& rec) {
     world_.DestroyBody(rec.body);
+    ++revision_;
     size_t slot = rec.slot;
     std::unique_ptr<PhysicsBody> owned = std::move(bodies_[slot]);
     if (slot + 1 != bodies_.size()) {
@@ -190,6 +191,7 @@ void PhysicsWorld::Detach(Collider2D& c, bool real) {
     if (c.fixture_) {
         contacts_.SetRealRemoval(real);
         rec->body->DestroyFixture(c.fixture_);
+        ++revision_;
         contacts_.SetRealRemoval(false);
         c.fixture_ = nullptr;
     }
@@ -206,6 +208,7 @@ void PhysicsWorld::Detach(Collider2D& c, bool real) {
 void PhysicsWorld::BuildFixture(PhysicsBody& rec, Collider2D& c) {
     ShapeFrame f = FrameOf(rec, c);
     c.fixture_ = c.CreateFixture(*rec.body, f);
+    ++revision_;
     c.builtFrame_ = f;
     c.builtOffset_ = c.offset;
     c.builtExtent_ = c.extent();
@@ -274,6 +277,7 @@ void PhysicsWorld::PushPose(PhysicsBody& rec) {
     float r = t.rotation();
     if (p.x == rec.position.x && p.y == rec.position.y && r == rec.rotation) return;
     rec.body->SetTransform(b2Vec2(p.x, p.y), r * kDeg2Rad);
+    ++revision_;
     rec.position = {p.x, p.y};
     rec.rotation = r;
 }
@@ -313,6 +317,7 @@ void PhysicsWorld::Accelerate(PhysicsBody& rec, float dt, Vector2 gravity) {
 
 void PhysicsWorld::MoveTo(PhysicsBody& rec, Vector2 p, float deg) {
     rec.body->SetTransform(b2Vec2(p.x, p.y), deg * kDeg2Rad);
+    ++revision_;
     Transform& t = rec.object->transform();
     t.SetPosition({p.x, p.y, t.position().z});
     t.SetRotation(deg);

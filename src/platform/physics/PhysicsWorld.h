@@ -9,6 +9,7 @@
 
 #include <box2d/b2_world.h>
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -52,6 +53,8 @@ class PhysicsWorld {
 
     b2World& world() { return world_; }
     int bodyCount() const { return world_.GetBodyCount(); }
+    /// Changes whenever a fixture is made, destroyed or moved (so whatever was read from the world is stale).
+    std::uint64_t revision() const { return revision_; }
 
     /// Gives an enabled shape its fixture, on the nearest active body or on a body of its own.
     void AttachCollider(Collider2D& c);
@@ -87,6 +90,7 @@ class PhysicsWorld {
     std::vector<std::unique_ptr<PhysicsBody>> bodies_;
     std::vector<std::unique_ptr<PhysicsBody>> spare_;  // records kept for reuse: no allocation per spawn
     std::vector<Collider2D*> scratch_;
+    std::uint64_t revision_ = 0;
 };
 
 }  // namespace sky
