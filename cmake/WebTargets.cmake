@@ -12,9 +12,14 @@ set(SKY_WEB_LINK
   # from a file: their names start with "$", which the generated link commands would mangle.)
   "-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${CMAKE_CURRENT_LIST_DIR}/web-library-funcs.json")
 
-add_executable(skyraid-web src/app/WebMain.cpp src/app/CommandLine.cpp)
+# The command line is compiled once for both programs.
+add_library(sky_command_line OBJECT src/app/CommandLine.cpp)
+target_compile_options(sky_command_line PRIVATE ${SKY_WARNINGS})
+target_link_libraries(sky_command_line PUBLIC sky_game CLI11::CLI11)
+
+add_executable(skyraid-web src/app/WebMain.cpp)
 target_compile_options(skyraid-web PRIVATE ${SKY_WARNINGS})
-target_link_libraries(skyraid-web PRIVATE sky_game CLI11::CLI11)
+target_link_libraries(skyraid-web PRIVATE sky_command_line)
 # SHELL: keeps each option with its value (CMake would merge the repeated option words).
 set(packed "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/assets@/assets")
 foreach(font ${SKY_WEB_FONTS})
@@ -29,9 +34,9 @@ file(GLOB SKY_WEB_PAGE CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/web/*)
 add_custom_target(skyraid-page ALL COMMAND ${CMAKE_COMMAND} -E make_directory "${SKY_WEB_SITE}"
   COMMAND ${CMAKE_COMMAND} -E copy ${SKY_WEB_PAGE} "${SKY_WEB_SITE}")
 
-add_executable(skyraid src/app/main.cpp src/app/CommandLine.cpp)
+add_executable(skyraid src/app/main.cpp)
 target_compile_options(skyraid PRIVATE ${SKY_WARNINGS})
-target_link_libraries(skyraid PRIVATE sky_game CLI11::CLI11)
+target_link_libraries(skyraid PRIVATE sky_command_line)
 target_link_options(skyraid PRIVATE ${SKY_WEB_LINK} -sNODERAWFS=1 -sEXIT_RUNTIME=1 -sENVIRONMENT=node)
 set_target_properties(skyraid PROPERTIES SUFFIX ".js" RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/node")
 

@@ -1,11 +1,13 @@
 // The web build's game under node (host files, no window) runs the scripted headless sessions in
-// sessions/ and prints the same snapshots, byte for byte, as the desktop build.
+// sessions/ and tests/fixtures/sessions/ and prints the same snapshots, byte for byte, as the desktop
+// build. Being built without threads, it also shows that loads, downloads and the preference store end
+// in the same frames with and without them.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { spawnSync } from 'node:child_process';
 import { mkdtempSync, readdirSync, readFileSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
-import { dirname, join, resolve } from 'node:path';
+import { dirname, join, relative, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
 
 const here = dirname(fileURLToPath(import.meta.url));
@@ -32,10 +34,11 @@ function play(command, args, script) {
     }
 }
 
-const sessions = join(here, 'sessions');
-for (const name of readdirSync(sessions).filter((f) => f.endsWith('.script')).sort()) {
-    test(`session ${name} prints the desktop build's snapshots`, () => {
-        const script = join(sessions, name);
+const folders = [join(here, 'sessions'), join(root, 'tests/fixtures/sessions')];
+const scripts = folders.flatMap((dir) => readdirSync(dir).filter((f) => f.endsWith('.script')).sort()
+                                               .map((f) => join(dir, f)));
+for (const script of scripts) {
+    test(`session ${relative(root, script)} prints the desktop build's snapshots`, () => {
         const args = optionsOf(script);
         const expected = play([desktop], args, script);
         // With node's fetch the emitted loader would try to fetch its .wasm by path; without, it reads it.
