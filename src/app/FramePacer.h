@@ -1,7 +1,8 @@
 #pragma once
-// Paces frames to a fixed period when the display does not (vsync off, or a driver that ignores it).
-// Frames are due on an absolute schedule, start + k x period, so the error of one wake-up never carries
-// into the next: it sleeps coarsely until shortly before the frame is due, then yields until it is.
+// Paces frames to a fixed period when the display does not (vsync off, or a driver that claims it and
+// returns at once). Frames are due on an absolute schedule, start + k x period, so the error of one
+// wake-up never carries into the next: it sleeps coarsely until shortly before the frame is due, then
+// yields until it is.
 
 #include <chrono>
 #include <functional>
@@ -19,20 +20,32 @@ class FramePacer {
     };
     /// A sleep wakes up to this late; the rest of the wait is spent yielding.
     static constexpr Clock::duration kSpinMargin = std::chrono::milliseconds(2);
+    /// Presents in a row that came back within 3/4 of a period before a display said to pace is
+    /// taken not to.
+    static constexpr int kShortPresentsToDistrust = 10;
 
-    explicit FramePacer(Clock::duration period);
-    FramePacer(Clock::duration period, Hooks hooks);
+    /// `displayPaces`: presents wait for the display's refresh (vsync), so Wait() leaves pacing to it.
+    FramePacer(Clock::duration period, bool displayPaces);
+    FramePacer(Clock::duration period, bool displayPaces, Hooks hooks);
 
-    /// Returns when the next frame is due. A frame that overran its slot by more than a whole period
-    /// starts the schedule again from now instead of rushing through the frames it missed.
+    /// Returns when the next frame is due; at once while the display paces. A frame that overran its
+    /// slot by more than a whole period starts the schedule again from now instead of rushing through
+    /// the frames it missed.
     void Wait();
+    /// Notes the time between the last two presents. Once the display has been found not to pace,
+    /// the pacer paces for the rest of the session (its own paced presents then look like vsync's).
+    void Presented(Clock::duration gap);
+    /// Whether Wait() paces.
+    bool pacing() const { return !displayPaces_; }
     Clock::duration period() const { return period_; }
 
   private:
     Clock::duration period_;
+    bool displayPaces_;
     Hooks hooks_;
     Clock::time_point due_{};
     bool started_ = false;
+    int shortPresents_ = 0;
 };
 
 }  // namespace sky
