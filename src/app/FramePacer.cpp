@@ -10,7 +10,7 @@ FramePacer::FramePacer(Clock::duration period, bool displayPaces)
 FramePacer::FramePacer(Clock::duration period, bool displayPaces, Hooks hooks)
     : period_(period), displayPaces_(displayPaces), hooks_(std::move(hooks)) {
     if (!hooks_.sleep) hooks_.sleep = [](Clock::duration d) { std::this_thread::sleep_for(d); };
-    if (!hooks_.yield) hooks_.yield = [] { std::this_thread::yield(); };
+    if (!hooks_.spin) hooks_.spin = [] {};
 }
 
 void FramePacer::Wait() {
@@ -26,7 +26,7 @@ void FramePacer::Wait() {
         return;
     }
     if (due_ - now > kSpinMargin) hooks_.sleep(due_ - now - kSpinMargin);
-    while (hooks_.now() < due_) hooks_.yield();
+    while (hooks_.now() < due_) hooks_.spin();
 }
 
 void FramePacer::Presented(Clock::duration gap) {

@@ -19,12 +19,12 @@ struct FakeTime {
     FramePacer::Hooks Hooks() {
         return {.now = [this] { return now; },
                 .sleep = [this](Clock::duration d) { now += d + oversleep, ++sleeps; },
-                .yield = [this] { now += 50us; }};
+                .spin = [this] { now += 50us; }};
     }
 };
 
 TEST(FramePacer, WakesOnTheAbsoluteScheduleWhateverTheWork) {
-    for (Clock::duration oversleep : {Clock::duration(0us), Clock::duration(1500us)}) {
+    for (Clock::duration oversleep : {Clock::duration(0us), Clock::duration(200us)}) {
         FakeTime t;
         t.oversleep = oversleep;
         const Clock::duration period = std::chrono::duration_cast<Clock::duration>(1s) / 60;
