@@ -1,10 +1,10 @@
 // Background priority is the calling thread's alone: the thread that takes it runs under idle
 // scheduling, and the rest of the process (the frame thread) keeps its own.
-#include "platform/sdl/BackgroundPriority.h"
-
 #include <gtest/gtest.h>
 
 #include <thread>
+
+#include "platform/sdl/BackgroundPriority.h"
 
 #ifdef __linux__
 #include <sched.h>
