@@ -1,5 +1,6 @@
 // Frame time of the SDL renderer at 540 x 960 with many sprites on screen (run under a display, e.g.
 // xvfb-run -a build/RendererBench). One iteration draws a whole frame and presents it, vsync off.
+// BM_FirstDrawOfAScreen times the draw calls of the frame that first shows a screen of labels.
 
 #include <SDL.h>
 #include <benchmark/benchmark.h>
@@ -16,6 +17,9 @@
 #include "platform/render/SpriteRenderer.h"
 #include "platform/sdl/SdlRenderer.h"
 #include "platform/sdl/SdlWindow.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Text.h"
 
 namespace {
 using namespace sky;
@@ -77,21 +81,92 @@ struct Scene {
         renderer->Draw(*engine);
         window->Present();
     }
+    /// A renderer that has drawn nothing yet.
+    void FreshRenderer() {
+        renderer.reset();
+        renderer = std::make_unique<SdlRenderer>(window->renderer(),
+                                                 std::filesystem::path(SKY_SOURCE_ASSETS) / "sprites");
+    }
 };
 
-void BM_Frame(benchmark::State& state) {
-    std::unique_ptr<Scene> scene;
+std::unique_ptr<Scene> OpenScene(benchmark::State& state, int sprites) {
     try {
-        scene = std::make_unique<Scene>(static_cast<int>(state.range(0)));
+        return std::make_unique<Scene>(sprites);
     } catch (const PlatformError& e) {
         state.SkipWithError((std::string("no display (run under xvfb-run): ") + e.what()).c_str());
-        return;
+        return nullptr;
     }
+}
+
+// A hidden screen of outlined labels, as the HUD a run starts with.
+GameObject& LabelScreen(Engine& engine, GameObject& canvas) {
+    struct Label {
+        const char* text;
+        float size;
+        bool bold;
+    };
+    GameObject& screen = engine.CreateObject("screen", &canvas);
+    for (Label l : {Label{"SCORE", 18, false}, Label{"0", 36, true}, Label{"LEVEL", 16, false},
+                    Label{"01", 38, true}, Label{"0", 26, true}, Label{"Level 1", 54, true}}) {
+        GameObject& o = engine.CreateObject(l.text, &screen);
+        o.AddComponent<RectTransform>().sizeDelta = {400, 70};
+        Text& t = o.AddComponent<Text>();
+        t.text = l.text;
+        t.fontSize = l.size;
+        t.bold = l.bold;
+        t.color = {1, 1, 1, 1};
+        t.outline = {0, 0, 0, 1};
+    }
+    screen.SetActive(false);
+    return screen;
+}
+
+void BM_Frame(benchmark::State& state) {
+    std::unique_ptr<Scene> scene = OpenScene(state, static_cast<int>(state.range(0)));
+    if (!scene) return;
     for (int i = 0; i < 5; ++i) scene->Frame();  // rasterize and upload every sprite first
     for (auto _ : state) scene->Frame();
     state.counters["drawn"] = scene->renderer->drawnLastFrame();
 }
 BENCHMARK(BM_Frame)->Arg(0)->Arg(200)->Arg(1000)->Arg(4000)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The screen's texts rendered in the frame that shows it (0), or prepared while another screen
+// showed (1). Only the draw calls are timed, as a frame's game work is.
+void BM_FirstDrawOfAScreen(benchmark::State& state) {
+    std::unique_ptr<Scene> scene = OpenScene(state, 0);
+    if (!scene) return;
+    GameObject& canvas = scene->engine->CreateObject("Canvas");
+    canvas.AddComponent<Canvas>();
+    GameObject& screen = LabelScreen(*scene->engine, canvas);
+    const bool prepared = state.range(0) == 1;
+    int renderedInFrame = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        screen.SetActive(false);
+        scene->FreshRenderer();
+        if (prepared) scene->renderer->PrepareUi(canvas);
+        do {
+            scene->Frame();  // the world's pictures, and the prepared texts a budget a frame
+        } while (scene->renderer->preparedShare() < 1);
+        screen.SetActive(true);
+        scene->window->BeginFrame();
+        const int before = scene->renderer->texts().renderCount();
+        state.ResumeTiming();
+        scene->renderer->Draw(*scene->engine);
+        state.PauseTiming();
+        renderedInFrame = scene->renderer->texts().renderCount() - before;
+        scene->window->Present();
+        state.ResumeTiming();
+    }
+    state.counters["rendered"] = renderedInFrame;
+}
+// A fresh renderer per iteration costs far more than the timed draw: a fixed count keeps the run short.
+BENCHMARK(BM_FirstDrawOfAScreen)
+    ->Arg(0)
+    ->Arg(1)
+    ->Iterations(30)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 }  // namespace
 
