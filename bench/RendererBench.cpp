@@ -1,6 +1,7 @@
 // Frame time of the SDL renderer at 540 x 960 with many sprites on screen (run under a display, e.g.
 // xvfb-run -a build/RendererBench). One iteration draws a whole frame and presents it, vsync off.
-// BM_FirstDrawOfAScreen times the draw calls of the frame that first shows a screen of labels.
+// BM_FirstDrawOfAScreen times the draw calls of the frame that first shows a screen of labels,
+// BM_AScoreThatChanges those of a frame whose score text has a new value.
 
 #include <SDL.h>
 #include <benchmark/benchmark.h>
@@ -98,24 +99,29 @@ std::unique_ptr<Scene> OpenScene(benchmark::State& state, int sprites) {
     }
 }
 
+Text& Label(Engine& engine, GameObject& parent, const char* words, float size, bool bold) {
+    GameObject& o = engine.CreateObject(words, &parent);
+    o.AddComponent<RectTransform>().sizeDelta = {400, 70};
+    Text& t = o.AddComponent<Text>();
+    t.text = words;
+    t.fontSize = size;
+    t.bold = bold;
+    t.color = {1, 1, 1, 1};
+    t.outline = {0, 0, 0, 1};
+    return t;
+}
+
 // A hidden screen of outlined labels, as the HUD a run starts with.
 GameObject& LabelScreen(Engine& engine, GameObject& canvas) {
-    struct Label {
+    struct Row {
         const char* text;
         float size;
         bool bold;
     };
     GameObject& screen = engine.CreateObject("screen", &canvas);
-    for (Label l : {Label{"SCORE", 18, false}, Label{"0", 36, true}, Label{"LEVEL", 16, false},
-                    Label{"01", 38, true}, Label{"0", 26, true}, Label{"Level 1", 54, true}}) {
-        GameObject& o = engine.CreateObject(l.text, &screen);
-        o.AddComponent<RectTransform>().sizeDelta = {400, 70};
-        Text& t = o.AddComponent<Text>();
-        t.text = l.text;
-        t.fontSize = l.size;
-        t.bold = l.bold;
-        t.color = {1, 1, 1, 1};
-        t.outline = {0, 0, 0, 1};
+    for (Row l : {Row{"SCORE", 18, false}, Row{"0", 36, true}, Row{"LEVEL", 16, false}, Row{"01", 38, true},
+                  Row{"0", 26, true}, Row{"Level 1", 54, true}}) {
+        Label(engine, screen, l.text, l.size, l.bold);
     }
     screen.SetActive(false);
     return screen;
@@ -167,6 +173,29 @@ BENCHMARK(BM_FirstDrawOfAScreen)
     ->Iterations(30)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
+
+// The score label beside a static one, its value new in every frame (as when coins are collected).
+void BM_AScoreThatChanges(benchmark::State& state) {
+    std::unique_ptr<Scene> scene = OpenScene(state, 0);
+    if (!scene) return;
+    GameObject& canvas = scene->engine->CreateObject("Canvas");
+    canvas.AddComponent<Canvas>();
+    Label(*scene->engine, canvas, "SCORE", 18, false);
+    Text& score = Label(*scene->engine, canvas, "0", 36, true);
+    for (int i = 0; i < 5; ++i) scene->Frame();
+    int value = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        score.text = std::to_string(value += 10);
+        scene->window->BeginFrame();
+        state.ResumeTiming();
+        scene->renderer->Draw(*scene->engine);
+        state.PauseTiming();
+        scene->window->Present();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_AScoreThatChanges)->Iterations(300)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 
