@@ -19,9 +19,21 @@ void CheckFont(const char* path) {
     }
 }
 
-SDL_Texture* RenderWhite(SDL_Renderer* renderer, TTF_Font* font, const std::string& text, int wrapPx, int& w,
-                         int& h) {
+int WrapAlign(TextAlign a) {
+    switch (a) {
+        case TextAlign::Left:
+            return TTF_WRAPPED_ALIGN_LEFT;
+        case TextAlign::Right:
+            return TTF_WRAPPED_ALIGN_RIGHT;
+        default:
+            return TTF_WRAPPED_ALIGN_CENTER;
+    }
+}
+
+SDL_Texture* RenderWhite(SDL_Renderer* renderer, TTF_Font* font, const std::string& text, int wrapPx,
+                         int align, int& w, int& h) {
     SDL_Color white{255, 255, 255, 255};
+    TTF_SetFontWrappedAlign(font, WrapAlign(static_cast<TextAlign>(align)));
     // Wrap length 0 breaks only at line breaks.
     SDL_Surface* s =
         TTF_RenderUTF8_Blended_Wrapped(font, text.c_str(), white, static_cast<Uint32>(std::max(wrapPx, 0)));
@@ -32,17 +44,6 @@ SDL_Texture* RenderWhite(SDL_Renderer* renderer, TTF_Font* font, const std::stri
     SDL_FreeSurface(s);
     if (t) SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
     return t;
-}
-
-int WrapAlign(TextAlign a) {
-    switch (a) {
-        case TextAlign::Left:
-            return TTF_WRAPPED_ALIGN_LEFT;
-        case TextAlign::Right:
-            return TTF_WRAPPED_ALIGN_RIGHT;
-        default:
-            return TTF_WRAPPED_ALIGN_CENTER;
-    }
 }
 }  // namespace
 
@@ -67,11 +68,12 @@ TextCache::~TextCache() {
     for (auto& [key, f] : fonts_) TTF_CloseFont(f);
 }
 
-TTF_Font* TextCache::Font(int pixelSize, bool bold) {
-    auto key = std::make_pair(pixelSize, bold);
+TTF_Font* TextCache::Font(int pixelSize, bool bold, int outlinePx) {
+    auto key = std::make_tuple(pixelSize, bold, outlinePx);
     if (auto it = fonts_.find(key); it != fonts_.end()) return it->second;
     TTF_Font* f = TTF_OpenFont(bold ? BoldFontPath() : RegularFontPath(), pixelSize);
     if (!f) throw PlatformError(std::string("cannot open the font: ") + TTF_GetError());
+    TTF_SetFontOutline(f, outlinePx);
     return fonts_[key] = f;
 }
 
@@ -82,17 +84,13 @@ TextCache::KeyView TextCache::ViewOf(const std::string& text, const TextLook& lo
 
 TextTexture* TextCache::Render(const KeyView& key) {
     const auto& [text, pixelSize, bold, wrapPx, align, outlinePx] = key;
-    TTF_Font* font = Font(pixelSize, bold);
-    TTF_SetFontWrappedAlign(font, WrapAlign(static_cast<TextAlign>(align)));
     const std::string copy(text);
     TextTexture t;
-    t.fill = RenderWhite(renderer_, font, copy, wrapPx, t.width, t.height);
+    t.fill = RenderWhite(renderer_, Font(pixelSize, bold, 0), copy, wrapPx, align, t.width, t.height);
     if (!t.fill) return nullptr;
     if (outlinePx > 0) {
         int w = 0, h = 0;
-        TTF_SetFontOutline(font, outlinePx);
-        t.outline = RenderWhite(renderer_, font, copy, wrapPx, w, h);
-        TTF_SetFontOutline(font, 0);
+        t.outline = RenderWhite(renderer_, Font(pixelSize, bold, outlinePx), copy, wrapPx, align, w, h);
         t.outlinePx = outlinePx;
     }
     t.lastUsed = frame_;

@@ -67,7 +67,9 @@ class TextCache {
     static const char* BoldFontPath();
 
   private:
-    TTF_Font* Font(int pixelSize, bool bold);
+    /// One font per outline width too: changing a font's outline empties its glyph cache, and a number
+    /// that changes would then rasterize and stroke every glyph again (15 times the cost).
+    TTF_Font* Font(int pixelSize, bool bold, int outlinePx);
     // Looked up by a view of the text, so drawing a cached text every frame copies nothing.
     using Key = std::tuple<std::string, int, bool, int, int, int>;
     using KeyView = std::tuple<std::string_view, int, bool, int, int, int>;
@@ -87,7 +89,7 @@ class TextCache {
     };
 
     SDL_Renderer* renderer_;
-    std::map<std::pair<int, bool>, TTF_Font*> fonts_;
+    std::map<std::tuple<int, bool, int>, TTF_Font*> fonts_;
     std::map<Key, TextTexture, KeyLess> texts_;
     std::deque<Key> queued_;
     int prepareAsked_ = 0, prepareDone_ = 0, renders_ = 0;
