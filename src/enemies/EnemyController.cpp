@@ -143,6 +143,11 @@ void EnemyController::ActivateBossPart() {
     for (ShotController* s : shots_) s->StartShotRoutine();
 }
 
+void EnemyController::Reserve(std::size_t pathPoints, std::size_t guns) {
+    listPath.reserve(pathPoints);
+    if (isChildOfBoss) shots_.reserve(guns);
+}
+
 void EnemyController::OnDisable() {
     engine().tweens().Kill(transform());
 }

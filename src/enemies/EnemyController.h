@@ -69,6 +69,8 @@ class EnemyController : public Component {
     void ToLine();
     void Fall();
     void OnReachWayPoint(int i);
+    /// Makes room ahead of play for a flight of `pathPoints` points and, for a boss part, `guns` guns.
+    void Reserve(std::size_t pathPoints, std::size_t guns);
     /// Degrees from the x axis to `vec2 - vec1`: unsigned, negated when vec2 lies below vec1.
     static float TinhGoc(Vector3 vec2, Vector3 vec1);
 

@@ -5,11 +5,19 @@
 // template of a spawner's list has as many as its most crowded level releases (both spawners' shares
 // added), and each Freestyle template as many as can fall at once. After a run's clean-up has destroyed
 // the enemies that were out, it makes them again. It also makes room in the tweens for all of them
-// flying at once.
+// flying at once, and in the spawners and each enemy made for the points of the longest path.
 //
-// Content fields: "perFrame" (instances made in one frame, at least 1).
+// The bullets too: the first instance made of each template tells what its shot controllers have in
+// flight at once per bullet template (each controller's busiest pattern); once every template is known,
+// each bullet template's need is the most that one level's releases (both spawners' added) and the
+// scene's own shooters (the ship's guns) have in flight together, and the bullet pool is filled up to
+// that a few per frame. Bullets stay in their pool through a run's clean-up, so they are made once.
+//
+// Content fields: "perFrame" (instances made in one frame, at least 1), "bulletsPerFrame" (bullets made in
+// one frame, at least 1).
 
 #include <cstddef>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/Component.h"
@@ -24,6 +32,7 @@ struct Template;
 class WavePreparer : public Component {
   public:
     int perFrame = 1;
+    int bulletsPerFrame = 1;
 
     void Load(ContentReader& reader) override;
     void Start() override;
@@ -36,15 +45,30 @@ class WavePreparer : public Component {
     };
     /// What the spawners under this object need, in the order of the levels that first use it.
     const std::vector<Need>& plan() const { return plan_; }
+    /// The bullets to make, once every template has been seen (parent unused: they wait in the bullet pool).
+    const std::vector<Need>& bullets() const { return bullets_; }
 
   private:
     void Plan(const GenEnemy& spawner, const Data& table, int firstRecord);
-    void Merge(const std::vector<Need>& share);
+    static void Merge(const std::vector<Need>& share, std::vector<Need>& into);
     void ReserveFlights(const std::vector<GenEnemy*>& spawners);
-    void Add(const Template* prefab, GameObject* parent, int count, std::vector<Need>& into) const;
+    static void Add(const Template* prefab, GameObject* parent, int count, std::vector<Need>& into);
+    void Keep(const std::vector<Need>& level, std::size_t k, std::vector<Need>& mine);
+    std::vector<Need> InFlight(GameObject& shooters) const;
+    void PlanBullets();
+    void MakeRoom(GameObject& instance);
+    void PrepareEnemies();
+    void PrepareBullets();
 
-    std::vector<Need> plan_;
-    std::size_t next_ = 0;  // the first need not known to be met
+    std::vector<Need> plan_, bullets_;
+    std::vector<std::vector<Need>> levels_;  // what each level (Freestyle last) has out
+    std::vector<Need> guns_;                 // the scene's own shooters' bullets in flight
+    std::unordered_map<const Template*, std::vector<Need>> fire_;  // one instance's bullets in flight
+    std::size_t next_ = 0;                                         // the first need not known to be met
+    bool bulletsPlanned_ = false;
+    std::size_t nextBullet_ = 0;  // the first bullet need not met
+    float flight_ = 0;            // world units a bullet can fly on screen
+    std::size_t longest_ = 0;     // points of the longest wave path
 };
 
 }  // namespace sky

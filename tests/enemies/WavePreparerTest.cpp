@@ -1,8 +1,11 @@
 // Making the waves ahead of need, on the real main scene: everything the table releases is made while
-// the menu shows, play then builds none of it, and a run's clean-up keeps what waits in the pool.
+// the menu shows (the enemies and the bullets of every shooter), play then builds none of it, and a run's
+// clean-up keeps what waits in the pool.
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "enemies/GenEnemy.h"
@@ -13,6 +16,7 @@
 #include "platform/ObjectPool.h"
 #include "platform/Resources.h"
 #include "platform/SceneManager.h"
+#include "platform/emitter/BulletPool.h"
 
 namespace sky {
 namespace {
@@ -71,6 +75,31 @@ TEST_F(WavePreparerTest, TheWavesAreReadyBeforePlayAndPlayBuildsNone) {
     for (std::size_t i = 0; i < needs.size(); ++i) EXPECT_GE(keptAfter[i], keptInPlay[i]) << i;
     Run(0.9);  // before the next level starts
     EXPECT_EQ(Counts(&ObjectPool::Count), needs);
+}
+
+TEST_F(WavePreparerTest, TheBulletsOfEveryShooterAreReadyBeforePlayAndPlayBuildsNone) {
+    Prepared();
+    ASSERT_TRUE(preparer);
+    BulletPool& pool = BulletPool::Of(engine);
+    auto counts = [&] {
+        std::vector<int> c;
+        for (const WavePreparer::Need& n : preparer->bullets()) c.push_back(pool.count(*n.prefab));
+        return c;
+    };
+    std::vector<std::string> names;
+    std::vector<int> needs;
+    for (const WavePreparer::Need& n : preparer->bullets()) {
+        names.push_back(n.prefab->name);
+        needs.push_back(n.count);
+    }
+    EXPECT_THAT(names, ::testing::IsSupersetOf({"bullets/player_l1", "bullets/enemy_round"}))
+        << "the ship's guns and the enemies' shots";
+    EXPECT_EQ(counts(), needs) << "made on the menu";
+
+    UIManager::Instance->PressedButtonClassic();
+    Run(20);
+    EXPECT_GT(pool.liveCount(), 0);
+    EXPECT_EQ(counts(), needs) << "play took made ones and built none";
 }
 
 TEST_F(WavePreparerTest, TheFreestyleStreamBuildsNoneEither) {
