@@ -8,14 +8,17 @@
 #include "enemies/EnemyController.h"
 #include "enemies/GenEnemy.h"
 #include "enemies/Path.h"
+#include "flow/GameTags.h"
 #include "platform/Camera.h"
 #include "platform/ContentReader.h"
 #include "platform/Engine.h"
 #include "platform/ObjectPool.h"
 #include "platform/Scene.h"
 #include "platform/TweenManager.h"
+#include "platform/emitter/BulletPattern.h"
 #include "platform/emitter/BulletPool.h"
 #include "platform/emitter/ShotController.h"
+#include "ship/PlaneController.h"
 
 namespace sky {
 
@@ -27,7 +30,12 @@ void WavePreparer::Load(ContentReader& reader) {
 void WavePreparer::Start() {
     const Camera::Extents e = Camera::VisibleWorld(engine());
     flight_ = e.width + e.height;  // past the diagonal: shots leave from just off screen too
-    for (const auto& root : engine().scene().roots()) Merge(InFlight(*root), guns_);
+    height_ = e.height;
+    objectPool_ = engine().FindWithTag(GameTags::ObjectPool);
+    // The ship's bullets may be slowed to the homing speed.
+    const float slowest =
+        PlaneController::Instance ? PlaneController::Instance->homingSpeed : BulletPattern::kMaxSpeed;
+    for (const auto& root : engine().scene().roots()) Merge(InFlight(*root, slowest), guns_);
     levels_.assign(Data::kLevels + 1, {});  // Freestyle last
     std::vector<GenEnemy*> spawners;
     gameObject().GetComponentsInChildren(spawners, true);
@@ -57,7 +65,7 @@ void WavePreparer::MakeRoom(GameObject& instance) {
     instance.GetComponentsInChildren(guns, true);
     std::vector<EnemyController*> enemies;
     instance.GetComponentsInChildren(enemies, true);
-    for (EnemyController* e : enemies) e->Reserve(longest_, guns.size());
+    for (EnemyController* e : enemies) e->Reserve(longest_, guns.size(), height_);
 }
 
 // One spawner's share: per template, the most of it that one of its levels releases. Each level's
@@ -103,34 +111,6 @@ void WavePreparer::Merge(const std::vector<Need>& share, std::vector<Need>& into
     }
 }
 
-// What the shot controllers under `shooters` have in flight at once, per bullet template. One controller
-// fires one pattern at a time, so of its patterns the busiest of each bullet template counts.
-std::vector<WavePreparer::Need> WavePreparer::InFlight(GameObject& shooters) const {
-    std::vector<ShotController*> controllers;
-    shooters.GetComponentsInChildren(controllers, true);
-    const float minShot = engine().time().fixedDeltaTime;
-    std::vector<Need> all;
-    for (const ShotController* c : controllers) {
-        std::vector<Need> mine;
-        for (const BulletPattern& p : c->patterns) Add(p.bullet, nullptr, p.InFlight(flight_, minShot), mine);
-        Merge(mine, all);
-    }
-    return all;
-}
-
-// Per bullet template, the most in flight in any level: what every enemy out in it fires, and the
-// scene's own shooters (the ship's guns) all along.
-void WavePreparer::PlanBullets() {
-    for (const std::vector<Need>& level : levels_) {
-        std::vector<Need> out = guns_;
-        for (const Need& n : level) {
-            for (const Need& b : fire_[n.prefab]) Merge({{b.prefab, nullptr, b.count * n.count}}, out);
-        }
-        for (const Need& b : out) Add(b.prefab, nullptr, b.count, bullets_);
-    }
-    bulletsPlanned_ = true;
-}
-
 void WavePreparer::Add(const Template* prefab, GameObject* parent, int count, std::vector<Need>& into) {
     if (!prefab || count <= 0) return;
     auto it = std::find_if(into.begin(), into.end(), [&](const Need& n) { return n.prefab == prefab; });
@@ -141,27 +121,33 @@ void WavePreparer::Add(const Template* prefab, GameObject* parent, int count, st
 }
 
 void WavePreparer::Update() {
-    PrepareEnemies();
+    const int made = TopUp(plan_, next_, perFrame, [this](GameObject& o, const Need& n) {
+        MakeRoom(o);
+        if (!loads_.count(n.prefab)) loads_[n.prefab] = InPlayOf(o);
+    });
+    // Once every template has been seen, what they bring into play is known.
+    if (!loadsPlanned_ && loads_.size() == plan_.size()) PlanLoads();
+    TopUp(effects_, nextEffect_, perFrame - made, [](GameObject&, const Need&) {});
     PrepareBullets();
 }
 
-void WavePreparer::PrepareEnemies() {
+// Makes up to `budget` instances the object pool lacks for `needs`, checking from `next` on; returns how
+// many. Checked again from the start once through: a run's clean-up may have destroyed some.
+template <class Made>
+int WavePreparer::TopUp(const std::vector<Need>& needs, std::size_t& next, int budget, Made made) {
     ObjectPool& pool = engine().pool();
-    for (int made = 0; made < perFrame && next_ < plan_.size();) {
-        Need& n = plan_[next_];
-        if (pool.Count(*n.prefab) >= n.count) {
-            ++next_;
+    int n = 0;
+    while (n < budget && next < needs.size()) {
+        const Need& need = needs[next];
+        if (pool.Count(*need.prefab) >= need.count) {
+            ++next;
             continue;
         }
-        GameObject& o = pool.Prepare(*n.prefab, n.parent);
-        MakeRoom(o);
-        if (!fire_.count(n.prefab)) fire_[n.prefab] = InFlight(o);
-        ++made;
+        made(pool.Prepare(*need.prefab, need.parent), need);
+        ++n;
     }
-    // Once every template has been seen, the bullets they fire are known.
-    if (!bulletsPlanned_ && fire_.size() == plan_.size()) PlanBullets();
-    // Checked again from the start next frame: a run's clean-up may have destroyed some.
-    if (next_ == plan_.size()) next_ = 0;
+    if (next == needs.size()) next = 0;
+    return n;
 }
 
 void WavePreparer::PrepareBullets() {

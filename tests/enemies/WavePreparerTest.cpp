@@ -77,29 +77,34 @@ TEST_F(WavePreparerTest, TheWavesAreReadyBeforePlayAndPlayBuildsNone) {
     EXPECT_EQ(Counts(&ObjectPool::Count), needs);
 }
 
-TEST_F(WavePreparerTest, TheBulletsOfEveryShooterAreReadyBeforePlayAndPlayBuildsNone) {
+TEST_F(WavePreparerTest, TheBulletsAndEffectsOfEveryWaveAreReadyBeforePlayAndPlayBuildsNone) {
     Prepared();
     ASSERT_TRUE(preparer);
-    BulletPool& pool = BulletPool::Of(engine);
-    auto counts = [&] {
+    Run(4);  // the bullets and effects follow the enemies
+    BulletPool& bullets = BulletPool::Of(engine);
+    auto made = [&] {
         std::vector<int> c;
-        for (const WavePreparer::Need& n : preparer->bullets()) c.push_back(pool.count(*n.prefab));
+        for (const WavePreparer::Need& n : preparer->bullets()) c.push_back(bullets.count(*n.prefab));
+        for (const WavePreparer::Need& n : preparer->effects()) c.push_back(engine.pool().Count(*n.prefab));
         return c;
     };
     std::vector<std::string> names;
     std::vector<int> needs;
-    for (const WavePreparer::Need& n : preparer->bullets()) {
-        names.push_back(n.prefab->name);
-        needs.push_back(n.count);
+    for (const auto* list : {&preparer->bullets(), &preparer->effects()}) {
+        for (const WavePreparer::Need& n : *list) {
+            names.push_back(n.prefab->name);
+            needs.push_back(n.count);
+        }
     }
-    EXPECT_THAT(names, ::testing::IsSupersetOf({"bullets/player_l1", "bullets/enemy_round"}))
-        << "the ship's guns and the enemies' shots";
-    EXPECT_EQ(counts(), needs) << "made on the menu";
+    EXPECT_THAT(names, ::testing::IsSupersetOf({"bullets/player_l1", "bullets/enemy_round", "items/coin",
+                                                "effects/explosion_enemy", "effects/hit_small"}))
+        << "the ship's and the enemies' shots, the enemies' drops and hits";
+    EXPECT_EQ(made(), needs) << "made on the menu";
 
     UIManager::Instance->PressedButtonClassic();
     Run(20);
-    EXPECT_GT(pool.liveCount(), 0);
-    EXPECT_EQ(counts(), needs) << "play took made ones and built none";
+    EXPECT_GT(bullets.liveCount(), 0);
+    EXPECT_EQ(made(), needs) << "play took made ones and built none";
 }
 
 TEST_F(WavePreparerTest, TheFreestyleStreamBuildsNoneEither) {

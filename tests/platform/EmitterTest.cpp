@@ -254,14 +254,15 @@ TEST_F(EmitterTest, PreparedBulletsWaitFreeAndAreSpawnedWithoutBuilding) {
 TEST(BulletPatternTest, InFlightCountsTheShotsFiredWhileTheOldestBulletFlies) {
     struct Case {
         int count, volleys;
-        float interval, wait, speed, distance, minShot;
+        float interval, wait, speed, distance, minShot, slowest;
         int expected;
     };
     const Case cases[] = {
-        {1, 1, 0.1f, 0.5f, 5, 10, 0.01f, 5},   // 2 s of flight, a shot each 0.5 s, and the one under way
-        {2, 3, 0.1f, 0.5f, 2, 10, 0.01f, 54},  // 5 s over shots of 0.7 s: 8 + 1 shots of 6 bullets
-        {4, 1, 0.1f, 0, 10, 10, 0.25f, 20},    // no pause: the shortest shot counts (5 shots of 4)
-        {1, 1, 0.1f, 3, 5, 1, 0.01f, 2},       // gone before the next shot
+        {1, 1, 0.1f, 0.5f, 5, 10, 0.01f, 25, 5},   // 2 s of flight, a shot each 0.5 s, and the one under way
+        {2, 3, 0.1f, 0.5f, 2, 10, 0.01f, 25, 54},  // 5 s over shots of 0.7 s: 8 + 1 shots of 6 bullets
+        {4, 1, 0.1f, 0, 10, 10, 0.25f, 25, 20},    // no pause: the shortest shot counts (5 shots of 4)
+        {1, 1, 0.1f, 3, 5, 1, 0.01f, 25, 2},       // gone before the next shot
+        {1, 1, 0.1f, 0.5f, 20, 10, 0.01f, 5, 5},   // slowed to 5 by a move hook: 2 s of flight
     };
     for (const Case& c : cases) {
         BulletPattern p;
@@ -270,7 +271,7 @@ TEST(BulletPatternTest, InFlightCountsTheShotsFiredWhileTheOldestBulletFlies) {
         p.interval = c.interval;
         p.wait = c.wait;
         p.speed = c.speed;
-        EXPECT_EQ(p.InFlight(c.distance, c.minShot), c.expected)
+        EXPECT_EQ(p.InFlight(c.distance, c.minShot, c.slowest), c.expected)
             << c.count << "x" << c.volleys << " wait " << c.wait;
     }
 }

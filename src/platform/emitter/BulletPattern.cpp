@@ -154,10 +154,10 @@ float BulletPattern::Heading(int i, float shooterDeg, float aimDeg, float spiral
     return shooterDeg;
 }
 
-int BulletPattern::InFlight(float distance, float minShot) const {
+int BulletPattern::InFlight(float distance, float minShot, float slowest) const {
     const float shot = std::max(minShot, static_cast<float>(volleys - 1) * interval + wait);
     // The shots fired while the oldest bullet still flies, and the one under way.
-    const int shots = static_cast<int>(std::ceil(distance / speed / shot)) + 1;
+    const int shots = static_cast<int>(std::ceil(distance / std::min(speed, slowest) / shot)) + 1;
     return shots * count * volleys;
 }
 

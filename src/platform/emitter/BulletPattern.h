@@ -58,8 +58,9 @@ struct BulletPattern {
     float Heading(int i, float shooterDeg, float aimDeg, float spiralTurn) const;
 
     /// The most bullets of this pattern one shooter firing it over and over has in flight at once, when a
-    /// bullet flies `distance` world units before it leaves and a shot takes at least `minShot` seconds.
-    int InFlight(float distance, float minShot) const;
+    /// bullet flies `distance` world units before it leaves, at no less than `slowest` units per second
+    /// (a move hook may slow it), and a shot takes at least `minShot` seconds.
+    int InFlight(float distance, float minShot, float slowest = kMaxSpeed) const;
 };
 
 }  // namespace sky
