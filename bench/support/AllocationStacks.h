@@ -27,7 +27,8 @@ class AllocationStacks {
 
     /// Called by the counting operator new: records the caller's stack when armed.
     __attribute__((noinline)) void Record() {
-        static thread_local bool inside = false;  // backtrace's first call loads its unwinder, which allocates
+        static thread_local bool inside =
+            false;  // backtrace's first call loads its unwinder, which allocates
         if (!armed_.load(std::memory_order_relaxed) || inside) return;
         const int slot = next_.fetch_add(1, std::memory_order_relaxed);
         if (slot >= kStacks) return;

@@ -25,6 +25,7 @@ namespace sky {
 void WavePreparer::Load(ContentReader& reader) {
     reader.Read("perFrame", perFrame, {.min = 1});
     reader.Read("bulletsPerFrame", bulletsPerFrame, {.min = 1});
+    reader.Read("effectsPerFrame", effectsPerFrame, {.min = 1});
 }
 
 void WavePreparer::Start() {
@@ -121,20 +122,20 @@ void WavePreparer::Add(const Template* prefab, GameObject* parent, int count, st
 }
 
 void WavePreparer::Update() {
-    const int made = TopUp(plan_, next_, perFrame, [this](GameObject& o, const Need& n) {
+    TopUp(plan_, next_, perFrame, [this](GameObject& o, const Need& n) {
         MakeRoom(o);
         if (!loads_.count(n.prefab)) loads_[n.prefab] = InPlayOf(o);
     });
     // Once every template has been seen, what they bring into play is known.
     if (!loadsPlanned_ && loads_.size() == plan_.size()) PlanLoads();
-    TopUp(effects_, nextEffect_, perFrame - made, [](GameObject&, const Need&) {});
+    TopUp(effects_, nextEffect_, effectsPerFrame, [](GameObject&, const Need&) {});
     PrepareBullets();
 }
 
-// Makes up to `budget` instances the object pool lacks for `needs`, checking from `next` on; returns how
-// many. Checked again from the start once through: a run's clean-up may have destroyed some.
+// Makes up to `budget` instances the object pool lacks for `needs`, checking from `next` on. Checked
+// again from the start once through: a run's clean-up may have destroyed some.
 template <class Made>
-int WavePreparer::TopUp(const std::vector<Need>& needs, std::size_t& next, int budget, Made made) {
+void WavePreparer::TopUp(const std::vector<Need>& needs, std::size_t& next, int budget, Made made) {
     ObjectPool& pool = engine().pool();
     int n = 0;
     while (n < budget && next < needs.size()) {
@@ -147,7 +148,6 @@ int WavePreparer::TopUp(const std::vector<Need>& needs, std::size_t& next, int b
         ++n;
     }
     if (next == needs.size()) next = 0;
-    return n;
 }
 
 void WavePreparer::PrepareBullets() {

@@ -13,11 +13,11 @@
 // every template is known, each bullet template's need is the most that one level's releases (both
 // spawners' added) and the scene's own shooters (the ship's guns) have in flight together; each effect's
 // the most one level's deaths throw, and of a hit effect as many as the ship has bullets in flight. The
-// bullet pool is filled up a few per frame, the effects within `perFrame`. Bullets stay in their pool
+// bullet pool is filled up a few per frame, and the effects. Bullets stay in their pool
 // through a run's clean-up, so they are made once.
 //
-// Content fields: "perFrame" (instances made in one frame, at least 1), "bulletsPerFrame" (bullets made in
-// one frame, at least 1).
+// Content fields: "perFrame" (enemies made in one frame), "bulletsPerFrame" (bullets made in one frame),
+// "effectsPerFrame" (effects made in one frame), each at least 1.
 
 #include <cstddef>
 #include <unordered_map>
@@ -36,6 +36,7 @@ class WavePreparer : public Component {
   public:
     int perFrame = 1;
     int bulletsPerFrame = 1;
+    int effectsPerFrame = 1;
 
     void Load(ContentReader& reader) override;
     void Start() override;
@@ -61,7 +62,7 @@ class WavePreparer : public Component {
     void Keep(const std::vector<Need>& level, std::size_t k, std::vector<Need>& mine);
     void MakeRoom(GameObject& instance);
     template <class Made>
-    int TopUp(const std::vector<Need>& needs, std::size_t& next, int budget, Made made);
+    void TopUp(const std::vector<Need>& needs, std::size_t& next, int budget, Made made);
     void PrepareBullets();
 
     // What one instance brings into play at once besides itself.
