@@ -22,10 +22,9 @@
 
 namespace sky {
 
-class EnemyController;
-
 class Animator;
 class Camera;
+class EnemyController;
 struct Template;
 
 class PlaneController : public Component {
