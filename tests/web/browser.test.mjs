@@ -8,6 +8,7 @@ import { readFileSync } from 'node:fs';
 import { openBrowser, serveSite } from './harness.mjs';
 
 const phone = { width: 390, height: 844, deviceScaleFactor: 2, isMobile: true, hasTouch: true };
+const screen = { width: phone.width * phone.deviceScaleFactor, height: phone.height * phone.deviceScaleFactor };
 let site, browser, page;
 
 async function state() {
@@ -24,16 +25,16 @@ async function until(what, check, seconds = 30) {
     }
 }
 
-async function openGame(query = '') {
-    await page.goto(site.url + query, { waitUntil: 'load' });
-    await until('the main menu', () => page.evaluate(() => Boolean(window.Module && Module.shownScenes.MainScene)));
+async function openGame(query = '', tab = page) {
+    await tab.goto(site.url + query, { waitUntil: 'load' });
+    await until('the main menu', () => tab.evaluate(() => Boolean(window.Module && Module.shownScenes.MainScene)));
 }
 
 // A screenshot of the page, read back in the page: the share of coarse colours (a drawn menu has many, a
 // blank canvas one) and the colours at the given device pixels.
-async function screenshot(points = []) {
-    const png = await page.screenshot({ encoding: 'base64' });
-    return page.evaluate(async (data, points) => {
+async function screenshot(points = [], tab = page) {
+    const png = await tab.screenshot({ encoding: 'base64' });
+    return tab.evaluate(async (data, points) => {
         const image = new Image();
         image.src = `data:image/png;base64,${data}`;
         await image.decode();
@@ -136,7 +137,6 @@ test('a tap starts Classic and a drag moves the ship', async () => {
 
 test('the run shows the whole HUD', async () => {
     // A point of each HUD element where its own picture shows, and the colour the picture has there.
-    const screen = { width: phone.width * phone.deviceScaleFactor, height: phone.height * phone.deviceScaleFactor };
     const hud = [
         { what: 'the level badge', path: 'Canvas/playPanel/bgLevel', at: [0.14, 0.5], colour: '#22305c' },
         { what: 'the heart', path: 'Canvas/playPanel/healthObj/Heart', at: [0.5, 0.55], colour: '#ff5a5a' },
@@ -182,4 +182,19 @@ test('stored money survives a reload', async () => {
     await openGame();
     const reloaded = (await state()).prefs.Money;
     assert.ok(reloaded >= money, `money ${money} before the reload, ${reloaded} after`);
+});
+
+test('without WebGL the game still fills the dense screen', async () => {
+    // Drawn in software, a frame used to fill only the canvas's top-left quarter; the Classic button's
+    // right end lies outside it.
+    const software = await openBrowser(['--disable-webgl']);
+    try {
+        const tab = await software.newPage();
+        await tab.setViewport(phone);
+        await openGame('', tab);
+        const { samples } = await screenshot([placeOf('Canvas/mainPanel/BtnClassic', screen)(0.9, 0.5)], tab);
+        assert.ok(near(samples[0], '#3ccf6e'), `rgb ${samples[0]} where the Classic button's green must be`);
+    } finally {
+        await software.close();
+    }
 });
