@@ -1,6 +1,6 @@
 // The web build in headless Chromium, as a phone player meets it: a 19.5:9 touch screen, the menu drawn
-// over the whole screen, a tap that starts Classic, a drag that steers, a hidden page that pauses, and
-// progress that survives a reload.
+// over the whole screen, a tap that starts Classic, the run's whole HUD, a drag that steers, a hidden page
+// that pauses, progress that survives a reload, and a browser without WebGL that still fills the screen.
 import { after, before, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { readFileSync } from 'node:fs';
@@ -54,7 +54,7 @@ async function screenshot(points = [], tab = page) {
 
 // Where a UI object of the main scene lies on the screenshot, in device pixels: its RectTransforms laid
 // out from the content as the game does, on a canvas that fits the screen's width and grows taller.
-function placeOf(path, screen) {
+function placeOf(path) {
     const ui = JSON.parse(readFileSync(new URL('../../assets/scenes/main/ui.json', import.meta.url)));
     const [canvasName, ...names] = path.split('/');
     let node = ui.objects.find((o) => o.name === canvasName);
@@ -144,7 +144,7 @@ test('the run shows the whole HUD', async () => {
         { what: 'the coin', path: 'Canvas/playPanel/Money/CoinIcon', at: [0.5, 0.2], colour: '#ffd24a' },
         { what: 'the pause button', path: 'Canvas/playPanel/BtnPause', at: [0.5, 0.8], colour: '#ffffff' },
     ];
-    const points = hud.map(({ path, at }) => placeOf(path, screen)(...at));
+    const points = hud.map(({ path, at }) => placeOf(path)(...at));
     const { samples } = await screenshot(points);
     const missing = hud.flatMap(({ what, colour }, i) =>
         near(samples[i], colour) ? [] : [`${what} (${colour} expected, rgb ${samples[i]} seen)`]);
@@ -192,7 +192,7 @@ test('without WebGL the game still fills the dense screen', async () => {
         const tab = await software.newPage();
         await tab.setViewport(phone);
         await openGame('', tab);
-        const { samples } = await screenshot([placeOf('Canvas/mainPanel/BtnClassic', screen)(0.9, 0.5)], tab);
+        const { samples } = await screenshot([placeOf('Canvas/mainPanel/BtnClassic')(0.9, 0.5)], tab);
         assert.ok(near(samples[0], '#3ccf6e'), `rgb ${samples[0]} where the Classic button's green must be`);
     } finally {
         await software.close();
