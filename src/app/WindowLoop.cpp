@@ -71,6 +71,7 @@ bool WindowLoop::OpenBackEnds() {
                                                   SpriteCache::Mode::Worker);
         renderer_->SetLooks(settings_.looks);
         renderer_->sprites().SetBudget(settings_.sprites);
+        renderer_->SetTextBudget(settings_.textPrepare);
     } catch (const PlatformError& e) {
         std::cerr << "skyraid: " << e.what() << "\n";
         return false;
