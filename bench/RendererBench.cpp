@@ -1,16 +1,22 @@
 // Frame time of the SDL renderer at 540 x 960 with many sprites on screen (run under a display, e.g.
 // xvfb-run -a build/RendererBench). One iteration draws a whole frame and presents it, vsync off.
+// BM_PacedFrame runs the frames as the window loop paces them without vsync (draw, finish the picture,
+// wait for the 1/60 s slot, present) and reports the spread of the gaps between presents.
 // BM_FirstDrawOfAScreen times the draw calls of the frame that first shows a screen of labels,
 // BM_AScoreThatChanges those of a frame whose score text has a new value.
 
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <iterator>
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "app/FramePacer.h"
 #include "platform/Camera.h"
 #include "platform/Engine.h"
 #include "platform/GameObject.h"
@@ -77,9 +83,12 @@ struct Scene {
         std::error_code ec;
         std::filesystem::remove_all(data, ec);
     }
-    void Frame() {
+    void Draw() {
         window->BeginFrame();
         renderer->Draw(*engine);
+    }
+    void Frame() {
+        Draw();
         window->Present();
     }
     /// A renderer that has drawn nothing yet.
@@ -135,6 +144,34 @@ void BM_Frame(benchmark::State& state) {
     state.counters["drawn"] = scene->renderer->drawnLastFrame();
 }
 BENCHMARK(BM_Frame)->Arg(0)->Arg(200)->Arg(1000)->Arg(4000)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_PacedFrame(benchmark::State& state) {
+    using Clock = FramePacer::Clock;
+    std::unique_ptr<Scene> scene = OpenScene(state, static_cast<int>(state.range(0)));
+    if (!scene) return;
+    for (int i = 0; i < 5; ++i) scene->Frame();  // rasterize and upload every sprite first
+    FramePacer pacer(std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / 60)),
+                     false);
+    std::vector<double> gaps;
+    Clock::time_point last = Clock::now();
+    for (auto _ : state) {
+        scene->Draw();
+        scene->window->FinishDrawing();
+        pacer.Wait();
+        scene->window->Present();
+        Clock::time_point now = Clock::now();
+        gaps.push_back(std::chrono::duration<double, std::milli>(now - last).count());
+        last = now;
+    }
+    gaps.erase(gaps.begin());  // from before the schedule started
+    std::sort(gaps.begin(), gaps.end());
+    state.counters["gap_median_ms"] = gaps[gaps.size() / 2];
+    state.counters["gap_p99_ms"] = gaps[gaps.size() * 99 / 100];
+    state.counters["gap_max_ms"] = gaps.back();
+    state.counters["gaps_over_20ms"] =
+        static_cast<double>(gaps.end() - std::upper_bound(gaps.begin(), gaps.end(), 20.0));
+}
+BENCHMARK(BM_PacedFrame)->Arg(0)->Arg(200)->Iterations(600)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The screen's texts rendered in the frame that shows it (0), or prepared while another screen
 // showed (1). Only the draw calls are timed, as a frame's game work is.
