@@ -1,14 +1,22 @@
 // Frame time of the SDL renderer at 540 x 960 with many sprites on screen (run under a display, e.g.
 // xvfb-run -a build/RendererBench). One iteration draws a whole frame and presents it, vsync off.
+// BM_PacedFrame runs the frames as the window loop paces them without vsync (draw, finish the picture,
+// wait for the 1/60 s slot, present) and reports the spread of the gaps between presents.
+// BM_FirstDrawOfAScreen times the draw calls of the frame that first shows a screen of labels,
+// BM_AScoreThatChanges those of a frame whose score text has a new value.
 
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <iterator>
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "app/FramePacer.h"
 #include "platform/Camera.h"
 #include "platform/Engine.h"
 #include "platform/GameObject.h"
@@ -16,6 +24,9 @@
 #include "platform/render/SpriteRenderer.h"
 #include "platform/sdl/SdlRenderer.h"
 #include "platform/sdl/SdlWindow.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Text.h"
 
 namespace {
 using namespace sky;
@@ -72,26 +83,156 @@ struct Scene {
         std::error_code ec;
         std::filesystem::remove_all(data, ec);
     }
-    void Frame() {
+    void Draw() {
         window->BeginFrame();
         renderer->Draw(*engine);
+    }
+    void Frame() {
+        Draw();
         window->Present();
+    }
+    /// A renderer that has drawn nothing yet.
+    void FreshRenderer() {
+        renderer.reset();
+        renderer = std::make_unique<SdlRenderer>(window->renderer(),
+                                                 std::filesystem::path(SKY_SOURCE_ASSETS) / "sprites");
     }
 };
 
-void BM_Frame(benchmark::State& state) {
-    std::unique_ptr<Scene> scene;
+std::unique_ptr<Scene> OpenScene(benchmark::State& state, int sprites) {
     try {
-        scene = std::make_unique<Scene>(static_cast<int>(state.range(0)));
+        return std::make_unique<Scene>(sprites);
     } catch (const PlatformError& e) {
         state.SkipWithError((std::string("no display (run under xvfb-run): ") + e.what()).c_str());
-        return;
+        return nullptr;
     }
+}
+
+Text& Label(Engine& engine, GameObject& parent, const char* words, float size, bool bold) {
+    GameObject& o = engine.CreateObject(words, &parent);
+    o.AddComponent<RectTransform>().sizeDelta = {400, 70};
+    Text& t = o.AddComponent<Text>();
+    t.text = words;
+    t.fontSize = size;
+    t.bold = bold;
+    t.color = {1, 1, 1, 1};
+    t.outline = {0, 0, 0, 1};
+    return t;
+}
+
+// A hidden screen of outlined labels, as the HUD a run starts with.
+GameObject& LabelScreen(Engine& engine, GameObject& canvas) {
+    struct Row {
+        const char* text;
+        float size;
+        bool bold;
+    };
+    GameObject& screen = engine.CreateObject("screen", &canvas);
+    for (Row l : {Row{"SCORE", 18, false}, Row{"0", 36, true}, Row{"LEVEL", 16, false}, Row{"01", 38, true},
+                  Row{"0", 26, true}, Row{"Level 1", 54, true}}) {
+        Label(engine, screen, l.text, l.size, l.bold);
+    }
+    screen.SetActive(false);
+    return screen;
+}
+
+void BM_Frame(benchmark::State& state) {
+    std::unique_ptr<Scene> scene = OpenScene(state, static_cast<int>(state.range(0)));
+    if (!scene) return;
     for (int i = 0; i < 5; ++i) scene->Frame();  // rasterize and upload every sprite first
     for (auto _ : state) scene->Frame();
     state.counters["drawn"] = scene->renderer->drawnLastFrame();
 }
 BENCHMARK(BM_Frame)->Arg(0)->Arg(200)->Arg(1000)->Arg(4000)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_PacedFrame(benchmark::State& state) {
+    using Clock = FramePacer::Clock;
+    std::unique_ptr<Scene> scene = OpenScene(state, static_cast<int>(state.range(0)));
+    if (!scene) return;
+    for (int i = 0; i < 5; ++i) scene->Frame();  // rasterize and upload every sprite first
+    FramePacer pacer(std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / 60)),
+                     false);
+    std::vector<double> gaps;
+    Clock::time_point last = Clock::now();
+    for (auto _ : state) {
+        scene->Draw();
+        scene->window->FinishDrawing();
+        pacer.Wait();
+        scene->window->Present();
+        Clock::time_point now = Clock::now();
+        gaps.push_back(std::chrono::duration<double, std::milli>(now - last).count());
+        last = now;
+    }
+    gaps.erase(gaps.begin());  // from before the schedule started
+    std::sort(gaps.begin(), gaps.end());
+    state.counters["gap_median_ms"] = gaps[gaps.size() / 2];
+    state.counters["gap_p99_ms"] = gaps[gaps.size() * 99 / 100];
+    state.counters["gap_max_ms"] = gaps.back();
+    state.counters["gaps_over_20ms"] =
+        static_cast<double>(gaps.end() - std::upper_bound(gaps.begin(), gaps.end(), 20.0));
+}
+BENCHMARK(BM_PacedFrame)->Arg(0)->Arg(200)->Iterations(600)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The screen's texts rendered in the frame that shows it (0), or prepared while another screen
+// showed (1). Only the draw calls are timed, as a frame's game work is.
+void BM_FirstDrawOfAScreen(benchmark::State& state) {
+    std::unique_ptr<Scene> scene = OpenScene(state, 0);
+    if (!scene) return;
+    GameObject& canvas = scene->engine->CreateObject("Canvas");
+    canvas.AddComponent<Canvas>();
+    GameObject& screen = LabelScreen(*scene->engine, canvas);
+    const bool prepared = state.range(0) == 1;
+    int renderedInFrame = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        screen.SetActive(false);
+        scene->FreshRenderer();
+        if (prepared) scene->renderer->PrepareUi(canvas);
+        do {
+            scene->Frame();  // the world's pictures, and the prepared texts a budget a frame
+        } while (scene->renderer->preparedShare() < 1);
+        screen.SetActive(true);
+        scene->window->BeginFrame();
+        const int before = scene->renderer->texts().renderCount();
+        state.ResumeTiming();
+        scene->renderer->Draw(*scene->engine);
+        state.PauseTiming();
+        renderedInFrame = scene->renderer->texts().renderCount() - before;
+        scene->window->Present();
+        state.ResumeTiming();
+    }
+    state.counters["rendered"] = renderedInFrame;
+}
+// A fresh renderer per iteration costs far more than the timed draw: a fixed count keeps the run short.
+BENCHMARK(BM_FirstDrawOfAScreen)
+    ->Arg(0)
+    ->Arg(1)
+    ->Iterations(30)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+// The score label beside a static one, its value new in every frame (as when coins are collected).
+void BM_AScoreThatChanges(benchmark::State& state) {
+    std::unique_ptr<Scene> scene = OpenScene(state, 0);
+    if (!scene) return;
+    GameObject& canvas = scene->engine->CreateObject("Canvas");
+    canvas.AddComponent<Canvas>();
+    Label(*scene->engine, canvas, "SCORE", 18, false);
+    Text& score = Label(*scene->engine, canvas, "0", 36, true);
+    for (int i = 0; i < 5; ++i) scene->Frame();
+    int value = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        score.text = std::to_string(value += 10);
+        scene->window->BeginFrame();
+        state.ResumeTiming();
+        scene->renderer->Draw(*scene->engine);
+        state.PauseTiming();
+        scene->window->Present();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_AScoreThatChanges)->Iterations(300)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 

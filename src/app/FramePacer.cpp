@@ -4,14 +4,17 @@
 
 namespace sky {
 
-FramePacer::FramePacer(Clock::duration period) : FramePacer(period, Hooks{}) {}
+FramePacer::FramePacer(Clock::duration period, bool displayPaces)
+    : FramePacer(period, displayPaces, Hooks{}) {}
 
-FramePacer::FramePacer(Clock::duration period, Hooks hooks) : period_(period), hooks_(std::move(hooks)) {
+FramePacer::FramePacer(Clock::duration period, bool displayPaces, Hooks hooks)
+    : period_(period), displayPaces_(displayPaces), hooks_(std::move(hooks)) {
     if (!hooks_.sleep) hooks_.sleep = [](Clock::duration d) { std::this_thread::sleep_for(d); };
-    if (!hooks_.yield) hooks_.yield = [] { std::this_thread::yield(); };
+    if (!hooks_.spin) hooks_.spin = [] {};
 }
 
 void FramePacer::Wait() {
+    if (displayPaces_) return;
     Clock::time_point now = hooks_.now();
     if (!started_) {
         due_ = now;
@@ -23,7 +26,13 @@ void FramePacer::Wait() {
         return;
     }
     if (due_ - now > kSpinMargin) hooks_.sleep(due_ - now - kSpinMargin);
-    while (hooks_.now() < due_) hooks_.yield();
+    while (hooks_.now() < due_) hooks_.spin();
+}
+
+void FramePacer::Presented(Clock::duration gap) {
+    if (!displayPaces_) return;
+    shortPresents_ = gap * 4 < period_ * 3 ? shortPresents_ + 1 : 0;
+    if (shortPresents_ >= kShortPresentsToDistrust) displayPaces_ = false;
 }
 
 }  // namespace sky

@@ -71,6 +71,7 @@ bool WindowLoop::OpenBackEnds() {
                                                   SpriteCache::Mode::Worker);
         renderer_->SetLooks(settings_.looks);
         renderer_->sprites().SetBudget(settings_.sprites);
+        renderer_->SetTextBudget(settings_.textPrepare);
     } catch (const PlatformError& e) {
         std::cerr << "skyraid: " << e.what() << "\n";
         return false;
@@ -83,7 +84,8 @@ bool WindowLoop::OpenBackEnds() {
     }
     engine_.SetRenderer(renderer_.get());
     pacer_ = std::make_unique<FramePacer>(std::chrono::duration_cast<Clock::duration>(
-        std::chrono::duration<double>(1.0 / window_->refreshRate())));
+                                              std::chrono::duration<double>(1.0 / window_->refreshRate())),
+                                          window_->vsync());
     UpdateScreen();
     return true;
 }
@@ -163,25 +165,21 @@ float WindowLoop::FrameSeconds() {
     return drivers_.script ? drivers_.script->frameSeconds() : measured;
 }
 
-// Waits for the frame's slot before presenting, so what the player sees keeps the schedule even when
-// presenting itself takes a varying time.
+// When the loop paces, the picture is finished before the wait for the frame's slot: drawing (all of
+// it, under a software GL) then takes from the wait, and the present at the due time only hands the
+// picture over, so what the player sees keeps the schedule however long a frame took to draw.
 void WindowLoop::Present(double workMs) {
-    if (pacing_) Pace();
+    if (pacing_ && pacer_->pacing()) {
+        window_->FinishDrawing();
+        pacer_->Wait();
+    }
     window_->Present();
     Clock::time_point now = Clock::now();
+    pacer_->Presented(now - lastPresent_);
     double gapMs = Milliseconds(now - lastPresent_);
     lastPresent_ = now;
     if (frameTimes_.open()) frameTimes_.Add(frame_, workMs, gapMs);
     ++frame_;
-    // Vsync paces by itself; a driver that claims it and returns at once is caught after a few frames.
-    shortGaps_ = gapMs < 0.75 * Milliseconds(pacer_->period()) ? shortGaps_ + 1 : 0;
-}
-
-void WindowLoop::Pace() {
-    constexpr int kShortGapsBeforePacing = 10;
-    if (window_->vsync() && shortGaps_ < kShortGapsBeforePacing) return;
-    shortGaps_ = kShortGapsBeforePacing;
-    pacer_->Wait();
 }
 
 std::string WindowLoop::SaveScreenshot(const std::string& path) {

@@ -64,7 +64,6 @@ class WindowLoop {
     void UpdateScreen();
     float FrameSeconds();
     void Present(double workMs);
-    void Pace();
     void OpenAudio();
 
     Engine& engine_;
@@ -78,7 +77,6 @@ class WindowLoop {
     FrameTimes frameTimes_;
     FramePacer::Clock::time_point lastFrame_{}, lastPresent_{};
     long long frame_ = 0;
-    int shortGaps_ = 0;  // presents in a row that came back well before the display's period
     bool pacing_ = true;
     bool soundOpened_ = false;  // by the second frame
 };

@@ -86,7 +86,7 @@ WindowSettings WindowSettings::Parse(const json& file) {
     if (!file.is_object()) throw ContentError(kFile, "", "", "must hold one JSON object");
     WindowSettings s;
     Fields top(file, "");
-    top.Known({"title", "aspect", "tallestAspect", "pauseOperation", "music", "looks", "sprites"});
+    top.Known({"title", "aspect", "tallestAspect", "pauseOperation", "music", "looks", "sprites", "texts"});
     top.Text("title", s.title);
     top.Shape("aspect", s.aspectW, s.aspectH);
     s.tallestW = s.aspectW;
@@ -107,6 +107,9 @@ WindowSettings WindowSettings::Parse(const json& file) {
     sprites.Known({"uploadMsPerFrame", "prepareMsPerFrame"});
     sprites.Milliseconds("uploadMsPerFrame", s.sprites.upload);
     sprites.Milliseconds("prepareMsPerFrame", s.sprites.prepare);
+    Fields texts = top.Object("texts");
+    texts.Known({"prepareMsPerFrame"});
+    texts.Milliseconds("prepareMsPerFrame", s.textPrepare);
     return s;
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 // settings/window.json, read once and checked whole: the window's title and shapes, the pause operation,
-// the music, the pictures the renderer draws on its own and the sprite budgets. A value of the wrong
+// the music, the pictures the renderer draws on its own and the sprite and text budgets. A value of the wrong
 // type, out of its range or under an unknown key stops start-up with a ContentError naming the file and
 // the field, headless or not.
 
@@ -24,6 +24,7 @@ struct WindowSettings {
     std::string music;
     RendererLooks looks;
     SpriteCache::Budget sprites;
+    double textPrepare = 0.001;  ///< seconds a frame may spend rendering texts queued ahead
 
     /// The engine's settings/window.json; throws ContentError.
     static WindowSettings Read(Engine& engine);

@@ -8,6 +8,7 @@
 namespace sky {
 
 class Engine;
+class GameObject;
 
 class Renderer {
   public:
@@ -17,7 +18,10 @@ class Renderer {
     /// Queues the named sprites to be prepared ahead of use (a background load waits for them); returns
     /// at once. Main thread.
     virtual void PrepareSprites(const std::vector<std::string>& spriteNames) {}
-    /// Share of the sprites queued by PrepareSprites that are ready to draw, 0 … 1. Main thread.
+    /// Queues what the UI under `root` draws, hidden screens included, as it would be drawn now (a
+    /// detached tree too), so that showing it later costs its frame nothing; returns at once. Main thread.
+    virtual void PrepareUi(const GameObject& root) {}
+    /// Share of what PrepareSprites and PrepareUi queued that is ready to draw, 0 … 1. Main thread.
     virtual float preparedShare() const { return 1.0f; }
 };
 

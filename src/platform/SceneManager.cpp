@@ -97,6 +97,9 @@ std::shared_ptr<AsyncOperation> SceneManager::LoadSceneAsync(int buildIndex) {
     op->resources_ = &engine_.resources();
     if (def.assets) op->files_ = def.assets(engine_);
     op->perFrame_ = lockstep_ || !SKY_THREADS;
+    // A scene built ahead shows its first frame straight after the load: its screens are prepared
+    // meanwhile, and the load waits for them as for the pictures.
+    if (auto kept = built_.find(buildIndex); kept != built_.end()) PrepareUi(kept->second);
 #if SKY_THREADS
     if (!op->perFrame_) op->worker_ = std::thread([raw = op.get()] { raw->Advance(raw->files_.size()); });
 #endif
@@ -146,6 +149,14 @@ void SceneManager::Activate(int buildIndex) {
     } else if (def.build) {
         def.build(engine_);
     }
+    // Again with what the scene's objects wrote into their texts as they woke (most are ready already).
+    PrepareUi(engine_.scene_->roots());
+}
+
+void SceneManager::PrepareUi(const std::vector<std::unique_ptr<GameObject>>& roots) const {
+    Renderer* renderer = engine_.renderer();
+    if (!renderer) return;
+    for (const auto& root : roots) renderer->PrepareUi(*root);
 }
 
 void SceneManager::KeepBuilt(int buildIndex, std::vector<std::unique_ptr<GameObject>> roots) {

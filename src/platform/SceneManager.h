@@ -34,8 +34,8 @@ struct SceneDefinition {
 
 class AsyncOperation {
   public:
-    /// 0 … 0.9 while the assets load and the renderer prepares its pictures (half each); exactly 0.9f
-    /// while activation is held back; 1 once done. Main thread.
+    /// 0 … 0.9 while the assets load and the renderer prepares its pictures and texts (half each); exactly
+    /// 0.9f while activation is held back; 1 once done. Main thread.
     float progress() const;
     bool isDone() const { return done_.load(); }
     bool allowSceneActivation = true;
@@ -99,6 +99,7 @@ class SceneManager {
   private:
     void Advance(AsyncOperation& op) const;
     bool ActivateLoaded();
+    void PrepareUi(const std::vector<std::unique_ptr<GameObject>>& roots) const;
 
     Engine& engine_;
     std::vector<SceneDefinition> build_;

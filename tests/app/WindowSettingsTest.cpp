@@ -21,6 +21,7 @@ TEST(WindowSettingsTest, TheShippedFileReadsWhole) {
     EXPECT_FALSE(s.pauseOperation.empty());
     EXPECT_FALSE(s.looks.particle.empty());
     EXPECT_GT(s.sprites.upload, 0);
+    EXPECT_GT(s.textPrepare, 0);
 }
 
 TEST(WindowSettingsTest, AbsentFieldsKeepTheirDefaultsAndTheTallestShapeFollowsTheWidest) {
@@ -45,6 +46,8 @@ TEST(WindowSettingsTest, BadValuesNameTheFileAndTheField) {
              Case{R"({"looks": {"selection": [1, 1, 2, 1]}})", "'looks.selection'"},
              Case{R"({"looks": {"sliderKnb": "knob"}})", "'looks.sliderKnb'"},
              Case{R"({"sprites": {"uploadMsPerFrame": -1}})", "'sprites.uploadMsPerFrame'"},
+             Case{R"({"texts": {"prepareMsPerFrame": "1"}})", "'texts.prepareMsPerFrame'"},
+             Case{R"({"texts": {"uploadMsPerFrame": 1}})", "'texts.uploadMsPerFrame'"},
              Case{R"({"musik": "theme"})", "'musik'"},
          }) {
         try {

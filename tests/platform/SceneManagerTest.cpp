@@ -82,7 +82,9 @@ TEST_P(SceneManagerTest, BackgroundLoadHoldsAtNineTenthsUntilActivationIsAllowed
 class PreparingRenderer : public Renderer {
   public:
     float share = 0;
+    std::vector<std::string> preparedUi;  // the roots PrepareUi was given
     void Draw(Engine&) override {}
+    void PrepareUi(const GameObject& root) override { preparedUi.push_back(root.name); }
     float preparedShare() const override { return share; }
 };
 
@@ -170,6 +172,25 @@ TEST_P(SceneManagerTest, ASceneBuiltAheadIsAttachedOnceInsteadOfBuilt) {
     engine().scenes().Activate(1);
     EXPECT_EQ(engine().Find("ahead"), nullptr);
     EXPECT_NE(engine().Find("b"), nullptr);
+}
+
+// The screens of a scene built ahead are prepared from the start of its background load, while the
+// current scene shows; every activation prepares them again with what its objects wrote as they woke.
+TEST_P(SceneManagerTest, ALoadPreparesTheUiOfTheSceneBuiltAheadAndActivationOfEveryScene) {
+    PreparingRenderer renderer;
+    renderer.share = 1;
+    engine().SetRenderer(&renderer);
+    std::vector<std::unique_ptr<GameObject>> ahead;
+    ahead.push_back(std::make_unique<GameObject>(engine(), "ahead"));
+    engine().scenes().KeepBuilt(1, std::move(ahead));
+    auto op = engine().scenes().LoadSceneAsync(1);
+    EXPECT_EQ(renderer.preparedUi, std::vector<std::string>{"ahead"}) << "at once, before the files are read";
+    FramesUntil([&] { return op->isDone(); });
+    EXPECT_EQ(renderer.preparedUi, (std::vector<std::string>{"ahead", "ahead"}));
+    engine().scenes().LoadScene("First");
+    Frames(1);
+    EXPECT_EQ(renderer.preparedUi.back(), "a") << "a scene built on activation";
+    engine().SetRenderer(nullptr);
 }
 
 }  // namespace

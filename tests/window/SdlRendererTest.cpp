@@ -22,6 +22,7 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/Text.h"
 
 namespace sky {
 namespace {
@@ -163,6 +164,70 @@ TEST_F(SoftwareDraw, FilledImagesShowTheirFractionFromTheirOrigin) {
     EXPECT_EQ(At(80, 480).r, 255);
     EXPECT_EQ(At(460, 480).r, 255);
     EXPECT_EQ(At(60, 480).r, 0);
+}
+
+// Screens shown later are prepared while others show: their texts are rendered a budget's worth per
+// frame, kept however long they wait, and their first draw renders nothing.
+TEST_F(SoftwareDraw, HiddenScreensTextsAreRenderedAheadAndKeptUntilShown) {
+    GameObject& canvas = engine_->CreateObject("Canvas");
+    canvas.AddComponent<Canvas>();
+    auto label = [&](const char* name, GameObject& parent, const char* words) -> Text& {
+        GameObject& o = engine_->CreateObject(name, &parent);
+        o.AddComponent<RectTransform>().sizeDelta = {400, 60};
+        Text& t = o.AddComponent<Text>();
+        t.text = words;
+        t.color = {1, 1, 1, 1};
+        return t;
+    };
+    Text& shown = label("shown", canvas, "SCORE");
+    GameObject& panel = engine_->CreateObject("panel", &canvas);
+    panel.SetActive(false);
+    label("later", panel, "GAME OVER").outline = {0, 0, 0, 1};
+    label("also later", panel, "PLAY AGAIN");
+    TextCache& texts = renderer_->texts();
+    renderer_->PrepareUi(canvas);
+    EXPECT_EQ(texts.renderCount(), 0) << "queuing renders nothing";
+    EXPECT_EQ(renderer_->preparedShare(), 0.0f);
+    renderer_->SetTextBudget(0);  // one text a frame
+    Draw();
+    EXPECT_EQ(texts.renderCount(), 1) << "the shown text was the first in line";
+    EXPECT_NEAR(renderer_->preparedShare(), 1.0f / 3, 1e-6);
+    for (int frame = 0; frame < 200; ++frame) Draw();  // well past the time unused texts are kept
+    EXPECT_EQ(renderer_->preparedShare(), 1.0f);
+    EXPECT_EQ(texts.renderCount(), 3);
+    panel.SetActive(true);
+    Draw();
+    EXPECT_EQ(texts.renderCount(), 3) << "the screen's first draw found its texts";
+    shown.text = "SCORE 10";
+    Draw();
+    EXPECT_EQ(texts.renderCount(), 4) << "a text never prepared renders when first drawn";
+}
+
+// A banner zooming in: its letters keep their size, so it keeps its one picture (and its one line)
+// whatever its scale, drawn centred in the scaled rectangle.
+TEST_F(SoftwareDraw, AScaledTextKeepsItsPicture) {
+    GameObject& canvas = engine_->CreateObject("Canvas");
+    canvas.AddComponent<Canvas>();
+    GameObject& banner = engine_->CreateObject("banner", &canvas);
+    banner.AddComponent<RectTransform>().sizeDelta = {400, 80};
+    GameObject& label = engine_->CreateObject("label", &banner);
+    auto& rt = label.AddComponent<RectTransform>();
+    rt.anchorMin = {0, 0};
+    rt.anchorMax = {1, 1};
+    rt.sizeDelta = {0, 0};
+    Text& text = label.AddComponent<Text>();
+    text.text = "Level 12";
+    text.fontSize = 54;
+    text.bold = true;
+    text.color = {1, 1, 1, 1};
+    for (float scale : {0.3f, 0.6f, 1.08f, 1.0f, 1.15f}) {
+        banner.transform().localScale = {scale, scale, 1};
+        Draw();
+        int lit = 0;
+        for (int x = 0; x < 540; ++x) lit += At(x, 480).r > 128 ? 1 : 0;
+        EXPECT_GT(lit, 0) << "one line across the centre row at scale " << scale;
+    }
+    EXPECT_EQ(renderer_->texts().renderCount(), 1);
 }
 
 TEST(SpriteAtlas, PacksWithoutOverlapUntilFullThenStartsOver) {

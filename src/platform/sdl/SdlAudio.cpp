@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "platform/Log.h"
+#include "platform/sdl/BackgroundPriority.h"
 #include "platform/sdl/SoundSynth.h"
 
 namespace sky {
@@ -34,8 +35,11 @@ std::unique_ptr<SdlAudio> SdlAudio::Open(const SoundSynth& synth) {
     for (const std::string& name : synth.effectNames())
         audio->Add(audio->effects_, name, synth.Effect(name, rate, channels));
 #if SKY_THREADS
-    audio->musicThread_ =
-        std::thread([a = audio.get(), synth, rate, channels] { a->SynthesizeMusic(synth, rate, channels); });
+    // The songs are made while the menu runs: they take what its frames leave.
+    audio->musicThread_ = std::thread([a = audio.get(), synth, rate, channels] {
+        TakeBackgroundPriority();
+        a->SynthesizeMusic(synth, rate, channels);
+    });
 #else
     audio->SynthesizeMusic(synth, rate, channels);
 #endif

@@ -54,10 +54,15 @@ void SdlRenderer::PrepareSprites(const std::vector<std::string>& spriteNames) {
     sprites_.Prepare(spriteNames, referenceScale_);
 }
 
+float SdlRenderer::preparedShare() const {
+    return std::min(sprites_.preparedShare(), text_.preparedShare());
+}
+
 void SdlRenderer::Draw(Engine& engine) {
     drawn_ = 0;
     SetScreen(engine.screen());
     sprites_.BeginFrame();
+    text_.Step(textBudget_);
     screenW_ = static_cast<float>(engine.screen().width);
     screenH_ = static_cast<float>(engine.screen().height);
     camera_ = Camera::main(engine);

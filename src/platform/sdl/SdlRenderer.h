@@ -48,12 +48,16 @@ class SdlRenderer : public Renderer {
     void Draw(Engine& engine) override;
     /// Queues the sprites at the current screen's scale, so their first use does not stall a frame.
     void PrepareSprites(const std::vector<std::string>& spriteNames) override;
-    float preparedShare() const override { return sprites_.preparedShare(); }
+    void PrepareUi(const GameObject& root) override { ui_.Prepare(root); }
+    float preparedShare() const override;
 
     void SetLooks(const RendererLooks& looks);
+    /// Time each frame may spend rendering texts queued ahead, seconds (content: settings/window.json).
+    void SetTextBudget(double seconds) { textBudget_ = seconds; }
     /// Sets the scale PrepareSprites rasterizes at from the screen (called when the screen changes).
     void SetScreen(const Screen& screen);
     SpriteCache& sprites() { return sprites_; }
+    TextCache& texts() { return text_; }
     /// Pictures drawn in the last frame (sprites, tiles, particles, UI images and texts).
     int drawnLastFrame() const { return drawn_; }
 
@@ -97,6 +101,7 @@ class SdlRenderer : public Renderer {
     UiPainter ui_;
     RendererLooks looks_;
     float referenceScale_ = 1.0f;
+    double textBudget_ = 0.001;
     std::vector<Item> items_;
     std::vector<SDL_Vertex> vertices_;  // lines
     std::vector<SDL_Vertex> batch_;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string_view>
 #include <vector>
 
 #include "platform/Input.h"
@@ -71,6 +72,10 @@ SdlWindow::SdlWindow(const Options& options) : options_(options) {
     SDL_RendererInfo info{};
     SDL_GetRendererInfo(renderer_, &info);
     vsync_ = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
+    // GL queues the drawing; only a finish makes it happen before the present. SDL's software
+    // renderer draws as the commands are flushed.
+    if (std::string_view(info.name).rfind("opengl", 0) == 0)
+        glFinish_ = reinterpret_cast<void (*)()>(SDL_GL_GetProcAddress("glFinish"));
 }
 
 SdlWindow::~SdlWindow() {
@@ -397,6 +402,11 @@ void SdlWindow::BeginFrame() {
     SDL_RenderClear(renderer_);
     SDL_Rect area = gameArea();
     SDL_RenderSetViewport(renderer_, &area);
+}
+
+void SdlWindow::FinishDrawing() {
+    SDL_RenderFlush(renderer_);
+    if (glFinish_) glFinish_();
 }
 
 void SdlWindow::Present() {

@@ -62,6 +62,9 @@ class SdlWindow {
     Events Poll();
     /// Clears the window to black and makes the game area the viewport.
     void BeginFrame();
+    /// Carries out the frame's drawing now, so that the present that follows only shows it (under a
+    /// software GL the drawing otherwise happens inside the present).
+    void FinishDrawing();
     void Present();
     /// Saves the game area of the frame drawn since BeginFrame as a PNG; returns what went wrong or "".
     std::string SavePng(const std::string& path);
@@ -89,6 +92,7 @@ class SdlWindow {
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
     bool vsync_ = false;
+    void (*glFinish_)() = nullptr;  // the renderer's GL finish, when it draws with GL
     bool mouseHeld_ = false;
     bool fingerDown_ = false;
     SDL_FingerID finger_ = 0;

@@ -4,6 +4,8 @@
 
 #include <chrono>
 
+#include "platform/sdl/BackgroundPriority.h"
+
 namespace sky {
 
 SpritePreparer::SpritePreparer(std::filesystem::path spritesDir, bool worker) : dir_(std::move(spritesDir)) {
@@ -83,7 +85,7 @@ void SpritePreparer::TakeFinished(std::vector<PreparedSprite>& out) {
 void SpritePreparer::Work() {
     // Frames come first: where the worker shares a core with the frame (a small phone, a loaded
     // machine), it takes what the frame leaves.
-    SDL_SetThreadPriority(SDL_THREAD_PRIORITY_LOW);
+    TakeBackgroundPriority();
     for (;;) {
         {
             std::unique_lock lock(mutex_);

@@ -31,6 +31,18 @@ const T* Find(const GameObject& o) {
     }
     return nullptr;
 }
+
+// The text's size and outline follow the canvas scale; it wraps at its rectangle's width in pixels as
+// laid out, so an element scaled by an animation shows the same picture throughout.
+TextLook LookOf(const Text& text, float widthPx, float scale) {
+    int px = static_cast<int>(std::lround(text.fontSize * scale));
+    int outline = text.outline.a > 0 ? std::max(1, px / 14) : 0;
+    return {.pixelSize = px,
+            .bold = text.bold,
+            .wrapPx = static_cast<int>(widthPx),
+            .align = text.alignment,
+            .outlinePx = outline};
+}
 }  // namespace
 
 UiPainter::UiPainter(SDL_Renderer* renderer, SpriteCache& sprites, TextCache& text)
@@ -56,6 +68,18 @@ int UiPainter::Draw(Engine& engine) {
     return drawn_;
 }
 
+void UiPainter::Prepare(const GameObject& root) {
+    if (const Canvas* canvas = Find<Canvas>(root)) return PrepareTexts(root, canvas->scale());
+    for (const auto& child : root.children()) Prepare(*child);
+}
+
+void UiPainter::PrepareTexts(const GameObject& object, float scale) {
+    const Text* text = Find<Text>(object);
+    const RectTransform* rt = text ? Find<RectTransform>(object) : nullptr;
+    if (rt) text_.Prepare(text->text, LookOf(*text, rt->LayoutWidth(), scale));
+    for (const auto& child : object.children()) PrepareTexts(*child, scale);
+}
+
 void UiPainter::Collect(GameObject& object, const Canvas& canvas) {
     elements_.emplace_back(&object, &canvas);
     if (const Button* b = Find<Button>(object)) {
@@ -79,7 +103,7 @@ void UiPainter::DrawElement(GameObject& object, float scale) {
         else if (type == &typeid(RawImage))
             DrawRaw(static_cast<const RawImage&>(*c), r);
         else if (type == &typeid(Text))
-            DrawText(static_cast<const Text&>(*c), r, scale);
+            DrawText(static_cast<const Text&>(*c), r, rt->LayoutWidth(), scale);
         else if (type == &typeid(Slider))
             DrawSlider(static_cast<const Slider&>(*c), r, scale);
     }
@@ -238,12 +262,9 @@ void UiPainter::DrawRaw(const RawImage& raw, const SDL_FRect& r) {
     ++drawn_;
 }
 
-void UiPainter::DrawText(const Text& text, const SDL_FRect& r, float scale) {
+void UiPainter::DrawText(const Text& text, const SDL_FRect& r, float wrapWidth, float scale) {
     if (text.text.empty() || text.color.a <= 0) return;
-    int px = static_cast<int>(std::lround(text.fontSize * scale));
-    int outline = text.outline.a > 0 ? std::max(1, px / 14) : 0;
-    const TextTexture* t =
-        text_.Get(text.text, px, text.bold, static_cast<int>(r.w), text.alignment, outline);
+    const TextTexture* t = text_.Get(text.text, LookOf(text, wrapWidth, scale));
     if (!t) return;
     float x = r.x + (r.w - static_cast<float>(t->width)) / 2;
     if (text.alignment == TextAlign::Left) x = r.x;

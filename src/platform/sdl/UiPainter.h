@@ -5,10 +5,13 @@
 // Per element: Image (sprite stretched to its rectangle, or nine-sliced when the sprite declares
 // slices, or fitted with preserveAspect; no sprite: a plain rectangle of its colour; Filled images show
 // `fillAmount` of the picture from `fillOrigin`, Radial360 clockwise from the top), RawImage (its RGB
-// texture stretched), Text (DejaVu Sans at fontSize canvas units, wrapped at the rectangle's width,
-// centred vertically, optional outline) and Slider (a track, its fill and a knob laid out from its
-// value, with the pictures SetSliderLooks names). An Image that is a Button's graphic takes the button's tint
-// and its pressed or disabled sprite.
+// texture stretched), Text (DejaVu Sans at fontSize canvas units, wrapped at the rectangle's width as
+// laid out, before any scaling, so a scaled text keeps its lines; centred vertically, optional outline) and
+// Slider (a track, its fill and a knob laid out from its value, with the pictures SetSliderLooks names). An
+// Image that is a Button's graphic takes the button's tint and its pressed or disabled sprite.
+//
+// Prepare walks a UI tree as Draw would, hidden screens included, and queues its texts in the looks
+// they would be drawn with now, so a screen's first draw finds them rendered.
 
 #include <SDL.h>
 
@@ -35,6 +38,7 @@ class SpriteCache;
 class TextCache;
 struct SpriteInfo;
 struct SpriteTexture;
+struct TextLook;
 
 class UiPainter {
   public:
@@ -49,6 +53,8 @@ class UiPainter {
     void SetSelectionColor(Color color) { selectionColor_ = color; }
     /// Draws every canvas; returns the number of pictures and texts drawn.
     int Draw(Engine& engine);
+    /// Queues the texts of every canvas under `root` (itself included), shown or hidden.
+    void Prepare(const GameObject& root);
 
   private:
     void Collect(GameObject& object, const Canvas& canvas);
@@ -60,7 +66,8 @@ class UiPainter {
     void DrawSliced(const SpriteInfo& info, const SpriteTexture& tex, const SDL_FRect& r, float scale);
     void DrawRadial(const std::string& sprite, Color color, const SDL_FRect& r, float amount, int origin);
     void DrawRaw(const RawImage& raw, const SDL_FRect& r);
-    void DrawText(const Text& text, const SDL_FRect& r, float scale);
+    void DrawText(const Text& text, const SDL_FRect& r, float wrapWidth, float scale);
+    void PrepareTexts(const GameObject& object, float scale);
     void DrawSlider(const Slider& slider, const SDL_FRect& r, float scale);
     void DrawSelectionFrame(const SDL_FRect& r, float scale);
     void DropStaleRawTextures();

@@ -38,6 +38,10 @@ const Canvas* CanvasOf(const GameObject& o) {
     }
     return nullptr;
 }
+
+float PixelsPerUnit(const Canvas* c, const Screen& screen) {
+    return c ? c->scale() : Canvas::FitScale(screen, 540, 960);
+}
 }  // namespace
 
 Rect RectTransform::LayoutIn(const Rect& p) const {
@@ -61,9 +65,13 @@ Rect RectTransform::ScreenRect() const {
     Rect r = CanvasRect();
     const Canvas* c = CanvasOf(gameObject());
     const Screen& screen = engine().screen();
-    float k = c ? c->scale() : Canvas::FitScale(screen, 540, 960);
+    float k = PixelsPerUnit(c, screen);
     Rect area = c ? c->screenRect() : Canvas::FitRect(screen, 540, 960);
     return {area.x + r.x * k, area.y + r.y * k, r.width * k, r.height * k};
+}
+
+float RectTransform::LayoutWidth() const {
+    return FrameOf(gameObject()).rect.width * PixelsPerUnit(CanvasOf(gameObject()), engine().screen());
 }
 
 void RectTransform::Load(ContentReader& reader) {

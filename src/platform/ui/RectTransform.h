@@ -33,6 +33,9 @@ class RectTransform : public Component {
 
     /// The element's rectangle in screen pixels (origin bottom left), through its canvas's scale.
     Rect ScreenRect() const;
+    /// The element's width in screen pixels before its own and its ancestors' scales: texts wrap at it,
+    /// since their letters keep their size while an animation scales the element.
+    float LayoutWidth() const;
     /// The element's rectangle in canvas units, with the scales of it and its ancestors applied.
     Rect CanvasRect() const;
     /// The element's rectangle inside a parent rectangle, before any scaling (the layout step alone).
