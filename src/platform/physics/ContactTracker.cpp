@@ -85,18 +85,27 @@ void ContactTracker::EndContact(b2Contact* contact) {
     if (realRemoval_) p.broken = true;
 }
 
+// Ids index the table and are never reused, so a pair naming a destroyed collider finds nothing. Each
+// new id brings one spare pair node: pools register their colliders when they are made, ahead of play, so
+// contacts in play rarely outgrow what is kept.
 void ContactTracker::Register(Collider2D& c) {
-    if (c.contactId_ == 0) c.contactId_ = nextId_++;
+    if (c.contactId_ == 0) {
+        c.contactId_ = static_cast<std::uint32_t>(colliders_.size());
+        colliders_.push_back(&c);
+        spare_.push_back(pairs_.extract(pairs_.try_emplace(kNoPair).first));
+        if (pairs_.bucket_count() < colliders_.size()) pairs_.reserve(2 * colliders_.size());
+    }
     colliders_[c.contactId_] = &c;
 }
 
 void ContactTracker::Forget(Collider2D& c) {
-    if (c.contactId_ != 0) colliders_.erase(c.contactId_);
+    if (c.contactId_ == 0) return;
+    colliders_[c.contactId_] = nullptr;
+    if (!spare_.empty()) spare_.pop_back();  // the spare pairs follow the number of colliders
 }
 
 Collider2D* ContactTracker::Find(std::uint32_t id) const {
-    auto it = colliders_.find(id);
-    return it == colliders_.end() ? nullptr : it->second;
+    return id < colliders_.size() ? colliders_[id] : nullptr;
 }
 
 void ContactTracker::Deliver() {

@@ -23,7 +23,7 @@ class ContactTracker : public b2ContactListener {
     void EndContact(b2Contact* contact) override;
 
     /// Gives the collider its contact id (once) and makes it reachable from its pairs.
-    void Register(Collider2D& c);
+    void Register(Collider2D& c);  // also ahead of activation, by pools (see Physics2D::Reserve)
     /// The collider is being destroyed: its pairs can no longer name it.
     void Forget(Collider2D& c);
     /// While set, fixture removals end their overlaps for good (see above).
@@ -51,8 +51,8 @@ class ContactTracker : public b2ContactListener {
     Pairs pairs_;
     std::vector<Pairs::node_type> spare_;
     std::vector<std::uint64_t> dirty_;
-    std::unordered_map<std::uint32_t, Collider2D*> colliders_;
-    std::uint32_t nextId_ = 1;
+    static constexpr std::uint64_t kNoPair = 0;    // ids start at 1
+    std::vector<Collider2D*> colliders_{nullptr};  // by contact id; null once destroyed
     bool realRemoval_ = false;
 };
 
