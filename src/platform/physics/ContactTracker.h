@@ -44,6 +44,7 @@ class ContactTracker : public b2ContactListener {
     Pairs::iterator Insert(std::uint64_t key);
     Pair& Touch(b2Contact* contact);
     Collider2D* Find(std::uint32_t id) const;
+    std::uint32_t NewId();
     void Process(std::uint64_t key);
     bool SendEnter(Collider2D& a, Collider2D& b);
     void SendExit(Collider2D* a, Collider2D* b);
@@ -53,6 +54,8 @@ class ContactTracker : public b2ContactListener {
     std::vector<std::uint64_t> dirty_;
     static constexpr std::uint64_t kNoPair = 0;    // ids start at 1
     std::vector<Collider2D*> colliders_{nullptr};  // by contact id; null once destroyed
+    std::vector<std::uint32_t> forgotten_;         // ids of colliders destroyed since the last delivery
+    std::vector<std::uint32_t> reusable_;          // ids no pair names any more
     bool realRemoval_ = false;
 };
 
