@@ -1,10 +1,12 @@
 // Heap allocations per frame of the real main scene in steady play: a Classic run, shielded, with the
 // pools warmed by a first stretch of play, then every frame of the next stretch counted. With the
 // built-in pilot flying (the attract mode is part of the game) and without it (the ship holds still),
-// so the pilot's own share shows. One iteration is the whole measured stretch.
+// so the pilot's own share shows. One iteration is the whole measured stretch. With SKY_ALLOC_STACKS=1 the
+// stacks of the measured stretch's allocations go to stderr.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <string>
 
 #include "support/CountingNew.h"
 #include "support/GameSession.h"
@@ -28,6 +30,7 @@ void BM_PlayAllocations(benchmark::State& state) {
         session.StartClassic(kWarmSeconds);
         long long total = 0, worst = 0, framesWith = 0;
         const int frames = static_cast<int>(kMeasuredSeconds * 60);
+        bench::Stacks().Arm(bench::AllocationStacks::Wanted());
         for (int f = 0; f < frames; ++f) {
             const long long before = bench::Allocations();
             session.Frame();
@@ -35,6 +38,11 @@ void BM_PlayAllocations(benchmark::State& state) {
             total += n;
             worst = std::max(worst, n);
             framesWith += n > 0;
+        }
+        if (bench::AllocationStacks::Wanted()) {
+            const std::string title =
+                "pilot " + std::to_string(state.range(0)) + ", level " + std::to_string(state.range(1));
+            bench::Stacks().Print(stderr, title.c_str());
         }
         state.counters["allocs_per_frame"] = static_cast<double>(total) / frames;
         state.counters["most_in_a_frame"] = static_cast<double>(worst);

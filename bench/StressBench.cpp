@@ -9,7 +9,8 @@
 // (its own enemies' hits, explosions) count toward the 2,000; the bench's particle systems make up the rest.
 //
 // Besides the wall-clock figures, the frame's own processor time (cpu_*): on a busy machine a frame's
-// wall time includes the time other programs held its core.
+// wall time includes the time other programs held its core. With SKY_ALLOC_STACKS=1 the stacks of the
+// game frame's allocations go to stderr.
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 
@@ -194,6 +195,7 @@ void BM_StressGameFrame(benchmark::State& state) {
         times.reserve(kMeasuredFrames);
         cpu.reserve(kMeasuredFrames);
         long long allocations = 0;
+        bench::Stacks().Arm(bench::AllocationStacks::Wanted());
         for (int i = 0; i < kMeasuredFrames; ++i) {
             const long long before = bench::Allocations();
             const StressScene::FrameTime t = scene.Frame();
@@ -201,6 +203,7 @@ void BM_StressGameFrame(benchmark::State& state) {
             times.push_back(t.wall);
             cpu.push_back(t.cpu);
         }
+        if (bench::AllocationStacks::Wanted()) bench::Stacks().Print(stderr, "stress frame");
         double total = 0;
         for (double t : times) total += t;
         state.SetIterationTime(total);

@@ -143,6 +143,12 @@ void EnemyController::ActivateBossPart() {
     for (ShotController* s : shots_) s->StartShotRoutine();
 }
 
+void EnemyController::Reserve(std::size_t pathPoints, std::size_t guns, float worldHeight) {
+    listPath.reserve(pathPoints);
+    dive_.reserve(DiveLength(worldHeight / 2 + kExitMargin, worldHeight));  // from just above the top
+    if (isChildOfBoss) shots_.reserve(guns);
+}
+
 void EnemyController::OnDisable() {
     engine().tweens().Kill(transform());
 }
@@ -213,10 +219,16 @@ void EnemyController::Fall() {
     listPath.clear();
 }
 
+// Two units down per step until below the exit.
+std::size_t EnemyController::DiveLength(float y, float h) {
+    const float exitY = -h / 2 - kExitMargin;
+    return static_cast<std::size_t>(std::max(0.0f, std::ceil((y - exitY) / 2))) + 1;
+}
+
 void EnemyController::DivePoints(Vector3 p, float h, std::vector<Vector3>& points) {
     const float exitY = -h / 2 - kExitMargin;
-    // Two units down per step until below the exit: sized once, so a reused enemy's dive allocates nothing.
-    points.reserve(static_cast<std::size_t>(std::max(0.0f, std::ceil((p.y - exitY) / 2))) + 1);
+    // Sized once, so a reused enemy's dive allocates nothing.
+    points.reserve(DiveLength(p.y, h));
     points.assign(1, p);
     for (int step = 1; points.back().y > exitY; ++step) {
         const Vector3 prev = points.back();

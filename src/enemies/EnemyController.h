@@ -69,6 +69,9 @@ class EnemyController : public Component {
     void ToLine();
     void Fall();
     void OnReachWayPoint(int i);
+    /// Makes room ahead of play for a flight of `pathPoints` points, a dive in a world `worldHeight` high
+    /// and, for a boss part, `guns` guns.
+    void Reserve(std::size_t pathPoints, std::size_t guns, float worldHeight);
     /// Degrees from the x axis to `vec2 - vec1`: unsigned, negated when vec2 lies below vec1.
     static float TinhGoc(Vector3 vec2, Vector3 vec1);
 
@@ -78,6 +81,8 @@ class EnemyController : public Component {
     /// The zig-zag dive from `p` down to just below the bottom edge of a world `h` high, into `out`
     /// (its storage reused).
     static void DivePoints(Vector3 p, float h, std::vector<Vector3>& out);
+    /// The points of a dive from height `y` in a world `h` high.
+    static std::size_t DiveLength(float y, float h);
     /// The drop table: the Item index a draw of 0…99 drops, or -1 for none.
     static int DropFor(int draw);
     /// The boss this part belongs to (parts only; set on activation).

@@ -75,8 +75,12 @@ bool GenEnemy::ReleasesBoss(int lv) const {
     if (id == 0 || id >= enemy.size() || !enemy[id]) return false;
     const auto components = enemy[id]->root.find("components");
     if (components == enemy[id]->root.end() || !components->is_array()) return false;
-    return std::any_of(components->begin(), components->end(),
-                       [](const nlohmann::json& c) { return c.value("type", "") == "BossController"; });
+    // Compared in place: a copied type name longer than the short-string buffer would allocate.
+    return std::any_of(components->begin(), components->end(), [](const nlohmann::json& c) {
+        const auto type = c.find("type");
+        return type != c.end() && type->is_string() &&
+               type->get_ref<const std::string&>() == "BossController";
+    });
 }
 
 void GenEnemy::FitBossPath(std::vector<Vector3>& points) const {
@@ -104,6 +108,11 @@ void GenEnemy::CallSetupEnemy() {
             level = std::max(level, options->startLevel);
         StartCoroutine(SetupEnemy());
     }
+}
+
+void GenEnemy::ReservePoints(std::size_t points) {
+    listPath.reserve(points);
+    placed_.reserve(points);
 }
 
 void GenEnemy::ClearListPath() {

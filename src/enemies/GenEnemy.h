@@ -56,6 +56,8 @@ class GenEnemy : public Component {
 
     void CallSetupEnemy();
     void ClearListPath();
+    /// Makes room ahead of play for the points of a release along a path of `points` points.
+    void ReservePoints(std::size_t points);
     /// Stops the routines and destroys every enemy and boss this spawner released.
     void DestroyAllChildren();
 

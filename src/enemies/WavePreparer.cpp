@@ -8,18 +8,36 @@
 #include "enemies/EnemyController.h"
 #include "enemies/GenEnemy.h"
 #include "enemies/Path.h"
+#include "flow/GameTags.h"
+#include "platform/Camera.h"
 #include "platform/ContentReader.h"
 #include "platform/Engine.h"
 #include "platform/ObjectPool.h"
+#include "platform/Scene.h"
 #include "platform/TweenManager.h"
+#include "platform/emitter/BulletPattern.h"
+#include "platform/emitter/BulletPool.h"
+#include "platform/emitter/ShotController.h"
+#include "ship/PlaneController.h"
 
 namespace sky {
 
 void WavePreparer::Load(ContentReader& reader) {
     reader.Read("perFrame", perFrame, {.min = 1});
+    reader.Read("bulletsPerFrame", bulletsPerFrame, {.min = 1});
+    reader.Read("effectsPerFrame", effectsPerFrame, {.min = 1});
 }
 
 void WavePreparer::Start() {
+    const Camera::Extents e = Camera::VisibleWorld(engine());
+    flight_ = e.width + e.height;  // past the diagonal: shots leave from just off screen too
+    height_ = e.height;
+    objectPool_ = engine().FindWithTag(GameTags::ObjectPool);
+    // The ship's bullets may be slowed to the homing speed.
+    const float slowest =
+        PlaneController::Instance ? PlaneController::Instance->homingSpeed : BulletPattern::kMaxSpeed;
+    for (const auto& root : engine().scene().roots()) Merge(InFlight(*root, slowest), guns_);
+    levels_.assign(Data::kLevels + 1, {});  // Freestyle last
     std::vector<GenEnemy*> spawners;
     gameObject().GetComponentsInChildren(spawners, true);
     if (spawners.empty()) return;
@@ -32,17 +50,27 @@ void WavePreparer::Start() {
 
 // Room for every planned enemy flying the longest path at once, so no flight start allocates.
 void WavePreparer::ReserveFlights(const std::vector<GenEnemy*>& spawners) {
-    std::size_t longest = 0;
     for (const GenEnemy* g : spawners) {
         if (!g->path) continue;
-        for (const auto& points : g->path->listPath) longest = std::max(longest, points.size());
+        for (const auto& points : g->path->listPath) longest_ = std::max(longest_, points.size());
     }
+    for (GenEnemy* g : spawners) g->ReservePoints(longest_);
     int enemies = 0;
     for (const Need& n : plan_) enemies += n.count;
-    engine().tweens().ReservePaths(enemies, longest, EnemyController::kPathResolution);
+    engine().tweens().ReservePaths(enemies, longest_, EnemyController::kPathResolution);
 }
 
-// One spawner's share: per template, the most of it that one of its levels releases.
+// Each enemy of a made instance gets room for the longest flight, and a boss's parts for its guns.
+void WavePreparer::MakeRoom(GameObject& instance) {
+    std::vector<ShotController*> guns;
+    instance.GetComponentsInChildren(guns, true);
+    std::vector<EnemyController*> enemies;
+    instance.GetComponentsInChildren(enemies, true);
+    for (EnemyController* e : enemies) e->Reserve(longest_, guns.size(), height_);
+}
+
+// One spawner's share: per template, the most of it that one of its levels releases. Each level's
+// releases are kept too, both spawners' added, for the bullets they can have in flight at once.
 void WavePreparer::Plan(const GenEnemy& spawner, const Data& table, int firstRecord) {
     std::vector<Need> mine;
     GameObject* parent = &spawner.gameObject();
@@ -50,33 +78,41 @@ void WavePreparer::Plan(const GenEnemy& spawner, const Data& table, int firstRec
     for (int k = 0; k < Data::kLevels; ++k) {
         const EnemyInfo& e = table.list[static_cast<std::size_t>(firstRecord + k)];
         const auto id = static_cast<std::size_t>(e.idEnemy);
-        if (id != 0 && id < kinds) Add(spawner.enemy[id], parent, e.count, mine);
+        std::vector<Need> level;
+        if (id != 0 && id < kinds) Add(spawner.enemy[id], parent, e.count, level);
         // Id 0 draws one of the first two templates for each release.
         if (id == 0) {
             for (std::size_t t = 0; t < std::min<std::size_t>(2, kinds); ++t)
-                Add(spawner.enemy[t], parent, e.count, mine);
+                Add(spawner.enemy[t], parent, e.count, level);
         }
+        Keep(level, static_cast<std::size_t>(k), mine);
     }
     // Freestyle: one release every interval, each falling for at most the starting descent time, and
     // any of them may be the same template (one more for the one leaving as the next comes).
     const int falling = static_cast<int>(std::ceil(spawner.freestyleStartSpeed / spawner.freestyleInterval));
-    for (const Template* t : spawner.enemyFreestyle) Add(t, parent, falling + 1, mine);
-    Merge(mine);
+    std::vector<Need> stream;
+    for (const Template* t : spawner.enemyFreestyle) Add(t, parent, falling + 1, stream);
+    Keep(stream, Data::kLevels, mine);
+    Merge(mine, plan_);
+}
+
+void WavePreparer::Keep(const std::vector<Need>& level, std::size_t k, std::vector<Need>& mine) {
+    for (const Need& n : level) Add(n.prefab, n.parent, n.count, mine);
+    Merge(level, levels_[k]);
 }
 
 // Both spawners' shares of a template add up: each may release its most at the same time.
-void WavePreparer::Merge(const std::vector<Need>& share) {
+void WavePreparer::Merge(const std::vector<Need>& share, std::vector<Need>& into) {
     for (const Need& n : share) {
-        auto it =
-            std::find_if(plan_.begin(), plan_.end(), [&](const Need& p) { return p.prefab == n.prefab; });
-        if (it == plan_.end())
-            plan_.push_back(n);
+        auto it = std::find_if(into.begin(), into.end(), [&](const Need& p) { return p.prefab == n.prefab; });
+        if (it == into.end())
+            into.push_back(n);
         else
             it->count += n.count;
     }
 }
 
-void WavePreparer::Add(const Template* prefab, GameObject* parent, int count, std::vector<Need>& into) const {
+void WavePreparer::Add(const Template* prefab, GameObject* parent, int count, std::vector<Need>& into) {
     if (!prefab || count <= 0) return;
     auto it = std::find_if(into.begin(), into.end(), [&](const Need& n) { return n.prefab == prefab; });
     if (it == into.end())
@@ -86,18 +122,46 @@ void WavePreparer::Add(const Template* prefab, GameObject* parent, int count, st
 }
 
 void WavePreparer::Update() {
+    TopUp(plan_, next_, perFrame, [this](GameObject& o, const Need& n) {
+        MakeRoom(o);
+        if (!loads_.count(n.prefab)) loads_[n.prefab] = InPlayOf(o);
+    });
+    // Once every template has been seen, what they bring into play is known.
+    if (!loadsPlanned_ && loads_.size() == plan_.size()) PlanLoads();
+    TopUp(effects_, nextEffect_, effectsPerFrame, [](GameObject&, const Need&) {});
+    PrepareBullets();
+}
+
+// Makes up to `budget` instances the object pool lacks for `needs`, checking from `next` on. Checked
+// again from the start once through: a run's clean-up may have destroyed some.
+template <class Made>
+void WavePreparer::TopUp(const std::vector<Need>& needs, std::size_t& next, int budget, Made made) {
     ObjectPool& pool = engine().pool();
-    for (int made = 0; made < perFrame && next_ < plan_.size();) {
-        const Need& n = plan_[next_];
-        if (pool.Count(*n.prefab) >= n.count) {
-            ++next_;
+    int n = 0;
+    while (n < budget && next < needs.size()) {
+        const Need& need = needs[next];
+        if (pool.Count(*need.prefab) >= need.count) {
+            ++next;
             continue;
         }
-        pool.Prepare(*n.prefab, n.parent);
+        made(pool.Prepare(*need.prefab, need.parent), need);
+        ++n;
+    }
+    if (next == needs.size()) next = 0;
+}
+
+void WavePreparer::PrepareBullets() {
+    if (nextBullet_ == bullets_.size()) return;
+    BulletPool& pool = BulletPool::Of(engine());
+    for (int made = 0; made < bulletsPerFrame && nextBullet_ < bullets_.size();) {
+        const Need& n = bullets_[nextBullet_];
+        if (pool.count(*n.prefab) >= n.count) {
+            ++nextBullet_;
+            continue;
+        }
+        pool.Prepare(*n.prefab);
         ++made;
     }
-    // Checked again from the start next frame: a run's clean-up may have destroyed some.
-    if (next_ == plan_.size()) next_ = 0;
 }
 
 }  // namespace sky

@@ -29,13 +29,14 @@ GameObject& ObjectPool::Spawn(const SpawnDef& def) {
     return o;
 }
 
-void ObjectPool::Prepare(const Template& prefab, GameObject* parent) {
+GameObject& ObjectPool::Prepare(const Template& prefab, GameObject* parent) {
     auto object = ObjectBuilder::Detached(engine_, prefab);
     object->SetActive(false);
     GameObject& o = engine_.Attach(std::move(object), parent);
     records_[o.id()] = {&prefab, true};
     free_[&prefab].push_back(o.id());
     ++counts_[&prefab];
+    return o;
 }
 
 void ObjectPool::Recycle(GameObject& instance) {

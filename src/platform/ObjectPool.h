@@ -29,7 +29,7 @@ class ObjectPool {
     void Recycle(GameObject& instance);
     /// Builds one more instance of the template and keeps it for reuse, inactive under `parent`. Its
     /// created and enabled steps run when it is first spawned.
-    void Prepare(const Template& prefab, GameObject* parent);
+    GameObject& Prepare(const Template& prefab, GameObject* parent);
     /// True for an instance the pool made that is currently out (active, not recycled).
     bool IsSpawned(const GameObject& instance) const;
     /// True for an instance the pool made that is kept for reuse.

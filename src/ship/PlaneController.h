@@ -24,6 +24,7 @@ namespace sky {
 
 class Animator;
 class Camera;
+class EnemyController;
 struct Template;
 
 class PlaneController : public Component {
@@ -156,7 +157,8 @@ class PlaneController : public Component {
     void StopLaser();
     int SpawnerLevel() const;
     void WriteWeaponSnapshot(nlohmann::json& snapshot) const;
-    ObjectHandle deathExplosion_;  ///< the current life's death explosion while it plays
+    ObjectHandle deathExplosion_;           ///< the current life's death explosion while it plays
+    std::vector<EnemyController*> bombed_;  ///< the bomb's look-up of the enemies, its storage kept
     // --- end of the weapons section ----------------------------------------------------------------
 
     Reach Within(const Margins& margins) const;

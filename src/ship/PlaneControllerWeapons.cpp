@@ -135,9 +135,9 @@ void PlaneController::ActiveBoom() {
     if (!genEnemy) return;
     // Screen-wide: every spawner under the tagged one's parent, not only the tagged one.
     GameObject& spawners = genEnemy->parent() ? *genEnemy->parent() : *genEnemy;
-    std::vector<EnemyController*> enemies;
-    spawners.GetComponentsInChildren(enemies, false);
-    for (EnemyController* enemy : enemies) enemy->HitEnemy(bombDamage);
+    bombed_.clear();
+    spawners.GetComponentsInChildren(bombed_, false);
+    for (EnemyController* enemy : bombed_) enemy->HitEnemy(bombDamage);
 }
 
 // --- power-ups -----------------------------------------------------------------------------------

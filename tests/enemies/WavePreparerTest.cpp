@@ -1,8 +1,11 @@
 // Making the waves ahead of need, on the real main scene: everything the table releases is made while
-// the menu shows, play then builds none of it, and a run's clean-up keeps what waits in the pool.
+// the menu shows (the enemies and the bullets of every shooter), play then builds none of it, and a run's
+// clean-up keeps what waits in the pool.
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "enemies/GenEnemy.h"
@@ -13,6 +16,7 @@
 #include "platform/ObjectPool.h"
 #include "platform/Resources.h"
 #include "platform/SceneManager.h"
+#include "platform/emitter/BulletPool.h"
 
 namespace sky {
 namespace {
@@ -71,6 +75,36 @@ TEST_F(WavePreparerTest, TheWavesAreReadyBeforePlayAndPlayBuildsNone) {
     for (std::size_t i = 0; i < needs.size(); ++i) EXPECT_GE(keptAfter[i], keptInPlay[i]) << i;
     Run(0.9);  // before the next level starts
     EXPECT_EQ(Counts(&ObjectPool::Count), needs);
+}
+
+TEST_F(WavePreparerTest, TheBulletsAndEffectsOfEveryWaveAreReadyBeforePlayAndPlayBuildsNone) {
+    Prepared();
+    ASSERT_TRUE(preparer);
+    Run(4);  // the bullets and effects follow the enemies
+    BulletPool& bullets = BulletPool::Of(engine);
+    auto made = [&] {
+        std::vector<int> c;
+        for (const WavePreparer::Need& n : preparer->bullets()) c.push_back(bullets.count(*n.prefab));
+        for (const WavePreparer::Need& n : preparer->effects()) c.push_back(engine.pool().Count(*n.prefab));
+        return c;
+    };
+    std::vector<std::string> names;
+    std::vector<int> needs;
+    for (const auto* list : {&preparer->bullets(), &preparer->effects()}) {
+        for (const WavePreparer::Need& n : *list) {
+            names.push_back(n.prefab->name);
+            needs.push_back(n.count);
+        }
+    }
+    EXPECT_THAT(names, ::testing::IsSupersetOf({"bullets/player_l1", "bullets/enemy_round", "items/coin",
+                                                "effects/explosion_enemy", "effects/hit_small"}))
+        << "the ship's and the enemies' shots, the enemies' drops and hits";
+    EXPECT_EQ(made(), needs) << "made on the menu";
+
+    UIManager::Instance->PressedButtonClassic();
+    Run(20);
+    EXPECT_GT(bullets.liveCount(), 0);
+    EXPECT_EQ(made(), needs) << "play took made ones and built none";
 }
 
 TEST_F(WavePreparerTest, TheFreestyleStreamBuildsNoneEither) {

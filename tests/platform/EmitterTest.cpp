@@ -234,6 +234,48 @@ TEST_F(EmitterTest, ReleasedBulletsAreKeptAndReused) {
     EXPECT_EQ(engine().Find("NotABullet"), nullptr) << "an object the pool did not make is destroyed";
 }
 
+TEST_F(EmitterTest, PreparedBulletsWaitFreeAndAreSpawnedWithoutBuilding) {
+    RegisterPhysicsComponents(engine().registry());
+    const Template& ball = engine().resources().GetTemplate("bullets/ball");
+    Pool().Prepare(ball);
+    Pool().Prepare(ball);
+    EXPECT_EQ(Pool().count(ball), 2);
+    EXPECT_EQ(Pool().freeCount(ball), 2);
+    Bullet& b = Pool().Spawn(ball, {0, 0, 0}, 0, 1);
+    EXPECT_TRUE(b.gameObject().activeInHierarchy());
+    EXPECT_EQ(Pool().count(ball), 2) << "a prepared one was taken";
+    EXPECT_FALSE(b.gameObject().GetComponent<CircleCollider2D>()->enabled()) << "its shape is the pool's";
+    EXPECT_FLOAT_EQ(b.radius(), 0.1f);
+    BulletPool::Release(b.gameObject(), true);
+    Frames(1);
+    EXPECT_EQ(Pool().count(ball), 1) << "a destroyed bullet is no longer counted";
+}
+
+TEST(BulletPatternTest, InFlightCountsTheShotsFiredWhileTheOldestBulletFlies) {
+    struct Case {
+        int count, volleys;
+        float interval, wait, speed, distance, minShot, slowest;
+        int expected;
+    };
+    const Case cases[] = {
+        {1, 1, 0.1f, 0.5f, 5, 10, 0.01f, 25, 5},   // 2 s of flight, a shot each 0.5 s, and the one under way
+        {2, 3, 0.1f, 0.5f, 2, 10, 0.01f, 25, 54},  // 5 s over shots of 0.7 s: 8 + 1 shots of 6 bullets
+        {4, 1, 0.1f, 0, 10, 10, 0.25f, 25, 20},    // no pause: the shortest shot counts (5 shots of 4)
+        {1, 1, 0.1f, 3, 5, 1, 0.01f, 25, 2},       // gone before the next shot
+        {1, 1, 0.1f, 0.5f, 20, 10, 0.01f, 5, 5},   // slowed to 5 by a move hook: 2 s of flight
+    };
+    for (const Case& c : cases) {
+        BulletPattern p;
+        p.count = c.count;
+        p.volleys = c.volleys;
+        p.interval = c.interval;
+        p.wait = c.wait;
+        p.speed = c.speed;
+        EXPECT_EQ(p.InFlight(c.distance, c.minShot, c.slowest), c.expected)
+            << c.count << "x" << c.volleys << " wait " << c.wait;
+    }
+}
+
 // Counts the trigger notifications its object gets.
 class Touches : public Component {
   public:

@@ -21,6 +21,7 @@ namespace {
 
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
+using Particle = ParticleSystem::Particle;
 
 // Stands in for the level banner's end handler: records when the animation's events arrive and, like
 // the game's banner, clears the bool that started it.
@@ -111,6 +112,23 @@ TEST_F(RenderComponentsTest, LoopingSystemEmitsUntilStoppedAndRestartsOnActivati
     EXPECT_TRUE(ps.isPlaying());
     fountain.SetActive(false);
     EXPECT_FALSE(ps.IsAlive()) << "hidden systems hold no particles";
+}
+
+TEST_F(RenderComponentsTest, ParticleStorageIsMadeWhenTheValuesAreReadAndNeverGrows) {
+    for (const char* path : {"Explosion", "Explosion/Sparks", "Fountain"}) {
+        auto engine = Load(1);
+        ParticleSystem& ps = *engine->scene().Find(path)->GetComponent<ParticleSystem>();
+        const Particle* storage = ps.particles().data();
+        EXPECT_GE(ps.particles().capacity(), static_cast<std::size_t>(ps.PeakCount())) << path;
+        std::size_t most = 0;
+        for (int i = 0; i < 150; ++i) {  // several cycles of the looping one
+            engine->Frame(1.0f / 60.0f);
+            most = std::max(most, ps.particles().size());
+        }
+        EXPECT_GT(most, 0u) << path;
+        EXPECT_LE(most, static_cast<std::size_t>(ps.PeakCount())) << path;
+        EXPECT_EQ(ps.particles().data(), storage) << path << " simulated in the storage it was given";
+    }
 }
 
 TEST_F(RenderComponentsTest, ParticlesAreDeterministicAndLeaveTheGameRandomAlone) {

@@ -1,5 +1,6 @@
 #include "platform/emitter/BulletPattern.h"
 
+#include <algorithm>
 #include <cmath>
 #include <nlohmann/json.hpp>
 #include <set>
@@ -151,6 +152,13 @@ float BulletPattern::Heading(int i, float shooterDeg, float aimDeg, float spiral
             return shooterDeg + angle + spiralTurn + ring;
     }
     return shooterDeg;
+}
+
+int BulletPattern::InFlight(float distance, float minShot, float slowest) const {
+    const float shot = std::max(minShot, static_cast<float>(volleys - 1) * interval + wait);
+    // The shots fired while the oldest bullet still flies, and the one under way.
+    const int shots = static_cast<int>(std::ceil(distance / std::min(speed, slowest) / shot)) + 1;
+    return shots * count * volleys;
 }
 
 }  // namespace sky

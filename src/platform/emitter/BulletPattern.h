@@ -56,6 +56,11 @@ struct BulletPattern {
     /// World heading in degrees (0 = +y, counter-clockwise) of bullet `i` of a volley, given the shooter's
     /// heading, the heading toward the aim target (aimed only) and the spiral's accumulated turn.
     float Heading(int i, float shooterDeg, float aimDeg, float spiralTurn) const;
+
+    /// The most bullets of this pattern one shooter firing it over and over has in flight at once, when a
+    /// bullet flies `distance` world units before it leaves, at no less than `slowest` units per second
+    /// (a move hook may slow it), and a shot takes at least `minShot` seconds.
+    int InFlight(float distance, float minShot, float slowest = kMaxSpeed) const;
 };
 
 }  // namespace sky

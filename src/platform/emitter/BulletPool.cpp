@@ -74,19 +74,33 @@ Bullet& BulletPool::Spawn(const Template& prefab, Vector3 position, float headin
     }
     GameObject& o = ObjectBuilder::Instantiate(
         engine(), {.prefab = &prefab, .parent = &gameObject(), .position = position, .rotation = headingDeg});
-    b = o.GetComponent<Bullet>();
-    if (!b) b = &o.AddComponent<Bullet>();
-    Prepare(*b);
-    b->pool_ = this;
-    b->prefab_ = &prefab;
+    b = &Adopt(o, prefab);
     b->speed = speed;
     b->slot_ = static_cast<int>(live_.size());
     live_.push_back(b);
     return *b;
 }
 
+void BulletPool::Prepare(const Template& prefab) {
+    auto object = ObjectBuilder::Detached(engine(), prefab);
+    object->SetActive(false);
+    GameObject& o = engine().Attach(std::move(object), &gameObject());
+    free_[&prefab].push_back(&Adopt(o, prefab));
+}
+
+// Makes a new instance one of the pool's bullets.
+Bullet& BulletPool::Adopt(GameObject& o, const Template& prefab) {
+    Bullet* b = o.GetComponent<Bullet>();
+    if (!b) b = &o.AddComponent<Bullet>();
+    TakeShapeOff(*b);
+    b->pool_ = this;
+    b->prefab_ = &prefab;
+    ++counts_[&prefab];
+    return *b;
+}
+
 // Takes the bullet's shape out of the physics world and keeps its size for the pool's own tests.
-void BulletPool::Prepare(Bullet& b) {
+void BulletPool::TakeShapeOff(Bullet& b) {
     GameObject& o = b.gameObject();
     Vector3 s = o.transform().lossyScale();
     const float scale = std::max(std::abs(s.x), std::abs(s.y));
@@ -137,12 +151,18 @@ void BulletPool::Forget(Bullet& b) {
     TakeOut(b);
     auto it = free_.find(b.prefab_);
     if (it != free_.end()) std::erase(it->second, &b);
+    --counts_[b.prefab_];
     b.pool_ = nullptr;
 }
 
 int BulletPool::freeCount(const Template& prefab) const {
     auto it = free_.find(&prefab);
     return it == free_.end() ? 0 : static_cast<int>(it->second.size());
+}
+
+int BulletPool::count(const Template& prefab) const {
+    auto it = counts_.find(&prefab);
+    return it == counts_.end() ? 0 : it->second;
 }
 
 GameObject* BulletPool::FindTarget(Tag tag) {
@@ -217,6 +237,7 @@ void BulletPool::OnDestroy() {
     }
     live_.clear();
     free_.clear();
+    counts_.clear();
 }
 
 }  // namespace sky

@@ -3,9 +3,10 @@
 // makes on first use. Its bullets are its children, so their local position is their world position.
 //
 // Bullets are template instances (tag, sprite, trigger shape) kept for reuse: Spawn takes a free one or
-// builds one, Release deactivates it and keeps it. Every physics step, before the physics step, the pool
-// moves every live bullet along its up direction by speed x the step time and then tests it against the
-// physics world's shapes.
+// builds one, Release deactivates it and keeps it. Prepare builds one ahead of need (inactive, its steps
+// run when first spawned), so play whose bullets were prepared builds none. Every physics step, before the
+// physics step, the pool moves every live bullet along its up direction by speed x the step time and then
+// tests it against the physics world's shapes.
 //
 // Contacts: a bullet is not a physics body. Its template's Collider2D (and Rigidbody2D) are switched off
 // when the bullet is made; the pool tests a circle per bullet against the world's shapes (radius: a
@@ -48,9 +49,13 @@ class BulletPool : public Component {
     static void Release(GameObject& bullet, bool destroy = false);
     /// Releases every live bullet (clean-up between runs).
     void ReleaseAll();
+    /// Builds one more bullet of `prefab` and keeps it free.
+    void Prepare(const Template& prefab);
 
     int liveCount() const { return static_cast<int>(live_.size()); }
     int freeCount(const Template& prefab) const;
+    /// Bullets of `prefab` the pool holds, live and free.
+    int count(const Template& prefab) const;
     const std::vector<Bullet*>& live() const { return live_; }
 
     /// The first active object with the tag. The answer is kept for the rest of the frame while that
@@ -63,7 +68,8 @@ class BulletPool : public Component {
 
   private:
     friend class Bullet;
-    void Prepare(Bullet& bullet);
+    Bullet& Adopt(GameObject& o, const Template& prefab);
+    void TakeShapeOff(Bullet& bullet);
     void TestContacts(Bullet& bullet);
     void TakeOut(Bullet& bullet);
     void Forget(Bullet& bullet);
@@ -71,6 +77,7 @@ class BulletPool : public Component {
     std::vector<Bullet*> live_;
     std::vector<Collider2D*> hits_;  // scratch list of the contact test
     std::unordered_map<const Template*, std::vector<Bullet*>> free_;
+    std::unordered_map<const Template*, int> counts_;
     struct TargetCache {
         Tag tag;
         std::uint64_t frame = 0;

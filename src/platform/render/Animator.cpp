@@ -42,6 +42,9 @@ void Animator::Load(ContentReader& reader) {
     if (!reader.engine().resources().Exists("animations/" + controller + ".json"))
         reader.Fail("controller", "no controller assets/animations/" + controller + ".json");
     ctrl_ = AnimatorController::Load(reader.engine(), controller);
+    // Bound on every activation, into this storage.
+    bound_.reserve(ctrl_->bindings.size());
+    used_.reserve(ctrl_->bindings.size());
 }
 
 void Animator::SetController(const std::string& name) {

@@ -42,6 +42,15 @@ void ParticleSystem::Load(ContentReader& reader) {
     reader.Read("sortingOrder", sortingOrder);
     reader.Read("maxParticles", maxParticles, {.min = 1.0});
     if (looping && duration <= 0) reader.Fail("duration", "must be greater than 0 for a looping system");
+    particles_.reserve(static_cast<std::size_t>(PeakCount()));
+}
+
+// What is emitted within one longest lifetime: the bursts of the cycles it spans and the steady rate.
+int ParticleSystem::PeakCount() const {
+    const float window = looping ? lifetimeMax : std::min(lifetimeMax, duration);
+    const float bursts = looping ? std::ceil(lifetimeMax / duration) + 1 : 1;
+    const float most = bursts * static_cast<float>(burst) + std::ceil(rate * window) + 1;
+    return static_cast<int>(std::min(most, static_cast<float>(maxParticles)));
 }
 
 void ParticleSystem::Awake() {

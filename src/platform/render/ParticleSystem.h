@@ -7,6 +7,10 @@
 // Nothing advances while the time scale is 0. Deactivating the object clears the particles and stops
 // the system; `playOnAwake` plays it again on every activation (pooled effects restart cleanly).
 //
+// Storage: room for the most particles the editor values can have alive at once is made when the values
+// are read, so a pooled effect simulates without allocating (a Play() restarted over live particles may
+// still outgrow it once).
+//
 // Determinism: each system draws from its own Random, seeded from the session seed and the object's
 // id, so cosmetic particles never shift the game's own random draws.
 //
@@ -55,6 +59,8 @@ class ParticleSystem : public Component {
     bool IsAlive(bool withChildren = true) const;
     bool isPlaying() const { return playing_; }
     const std::vector<Particle>& particles() const { return particles_; }
+    /// The most particles the editor values let live at once.
+    int PeakCount() const;
     /// Drawing values of a particle at its age.
     float SizeOf(const Particle& p) const;
     Color ColorOf(const Particle& p) const;
