@@ -39,14 +39,22 @@ function notice(text) {
 const tailCallModule = new Uint8Array([0, 97, 115, 109, 1, 0, 0, 0, 1, 4, 1, 96, 0, 0, 3, 2, 1, 0, 10, 6, 1, 4,
                                        0, 18, 0, 11]);
 
+const hasWebGL = Boolean(document.createElement('canvas').getContext('webgl'));
+
 function missingFeature() {
     if (typeof WebAssembly !== 'object' || typeof WebAssembly.instantiate !== 'function') return 'WebAssembly';
     if (!WebAssembly.validate(tailCallModule)) return 'WebAssembly tail calls';
     if (typeof fetch !== 'function' || typeof Promise !== 'function') return 'fetch';
     if (typeof ReadableStream !== 'function') return 'streams';
-    const canvas = document.createElement('canvas');
-    if (!canvas.getContext('webgl') && !canvas.getContext('2d')) return 'canvas drawing';
+    if (!hasWebGL && !document.createElement('canvas').getContext('2d')) return 'canvas drawing';
     return '';
+}
+
+// Without WebGL the game draws through SDL's software renderer, which fills one canvas pixel per CSS
+// pixel whatever the screen's density: on a dense screen its picture covered only the canvas's top-left
+// corner. Told the density is 1, the runtime sizes the canvas to match and the browser scales it up.
+function drawInCssPixels() {
+    Object.defineProperty(window, 'devicePixelRatio', { get: () => 1, configurable: true });
 }
 
 // Downloads one file, reporting received bytes; rejects with a readable reason.
@@ -167,6 +175,7 @@ function blockPageGestures() {
 
 function start(wasm, data) {
     say('Starting…');
+    if (!hasWebGL) drawInCssPixels();
     ui.bar.style.width = '100%';
     const module = {
         canvas: ui.canvas,

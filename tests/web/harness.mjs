@@ -26,11 +26,12 @@ export function serveSite() {
     });
 }
 
-/// Headless Chromium (Debian's, or SKY_CHROMIUM) with a profile of its own, removed on close.
-export async function openBrowser() {
+/// Headless Chromium (Debian's, or SKY_CHROMIUM) with a profile of its own, removed on close; `extra`
+/// switches are added to its command line.
+export async function openBrowser(extra = []) {
     const profile = mkdtempSync(join(tmpdir(), 'skyraid-chromium-'));
     const args = ['--headless', '--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
-                  '--disable-component-update', '--disable-sync', `--user-data-dir=${profile}`];
+                  '--disable-component-update', '--disable-sync', `--user-data-dir=${profile}`, ...extra];
     if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');  // root cannot use the sandbox
     const browser = await puppeteer.launch({ executablePath: process.env.SKY_CHROMIUM || '/usr/bin/chromium',
                                              headless: true, args, userDataDir: profile });

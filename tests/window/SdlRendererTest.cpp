@@ -166,6 +166,28 @@ TEST_F(SoftwareDraw, FilledImagesShowTheirFractionFromTheirOrigin) {
     EXPECT_EQ(At(60, 480).r, 0);
 }
 
+// The nine pieces of a sliced picture meet on whole pixels wherever the rectangle falls: the software
+// renderer cuts fractional rectangles down and left a line of the background between them.
+TEST_F(SoftwareDraw, SlicedImagesLeaveNoSeamsBetweenTheirPieces) {
+    Write(
+        "panel",
+        R"(<svg xmlns="http://www.w3.org/2000/svg" width="96" height="96" data-slice="28"><rect width="96" height="96" fill="#ffffff"/></svg>)");
+    GameObject& canvas = engine_->CreateObject("Canvas");
+    canvas.AddComponent<Canvas>();
+    GameObject& panel = engine_->CreateObject("panel", &canvas);
+    auto& rt = panel.AddComponent<RectTransform>();
+    panel.AddComponent<Image>().sprite = "panel";
+    for (float fraction : {0.3f, 0.5f, 0.7f, 0.9f}) {
+        rt.anchoredPosition = {fraction, fraction};
+        rt.sizeDelta = {301 + fraction, 181 + fraction};  // about x 120…420, y 390…570
+        Draw();
+        int gaps = 0;
+        for (int x = 125; x < 415; ++x) gaps += At(x, 480).r == 255 ? 0 : 1;
+        for (int y = 395; y < 565; ++y) gaps += At(270, y).r == 255 ? 0 : 1;
+        EXPECT_EQ(gaps, 0) << "at a fraction of " << fraction;
+    }
+}
+
 // Screens shown later are prepared while others show: their texts are rendered a budget's worth per
 // frame, kept however long they wait, and their first draw renders nothing.
 TEST_F(SoftwareDraw, HiddenScreensTextsAreRenderedAheadAndKeptUntilShown) {

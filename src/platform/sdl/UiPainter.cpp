@@ -195,7 +195,10 @@ void UiPainter::DrawSliced(const SpriteInfo& info, const SpriteTexture& tex, con
     int sr = static_cast<int>(std::lround(info.slice[2] * k)),
         sb = static_cast<int>(std::lround(info.slice[3] * k));
     int sx[4] = {0, sl, tex.width - sr, tex.width}, sy[4] = {0, st, tex.height - sb, tex.height};
+    // Edges on whole pixels: pieces that meet between pixels left a gap under the software renderer.
     float dx[4] = {r.x, r.x + l, r.x + r.w - rr, r.x + r.w}, dy[4] = {r.y, r.y + t, r.y + r.h - b, r.y + r.h};
+    for (float& edge : dx) edge = std::round(edge);
+    for (float& edge : dy) edge = std::round(edge);
     for (int i = 0; i < 3; ++i) {
         for (int j = 0; j < 3; ++j) {
             SDL_Rect src{tex.rect.x + sx[i], tex.rect.y + sy[j], sx[i + 1] - sx[i], sy[j + 1] - sy[j]};
