@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/Engine.h"
+#include "platform/Physics2D.h"
 
 namespace sky {
 
@@ -33,6 +34,7 @@ GameObject& ObjectPool::Prepare(const Template& prefab, GameObject* parent) {
     auto object = ObjectBuilder::Detached(engine_, prefab);
     object->SetActive(false);
     GameObject& o = engine_.Attach(std::move(object), parent);
+    engine_.physics().Reserve(o);
     records_[o.id()] = {&prefab, true};
     free_[&prefab].push_back(o.id());
     ++counts_[&prefab];

@@ -9,9 +9,11 @@
 #include <cmath>
 #include <cstdint>
 #include <utility>
+#include <vector>
 
 #include "platform/Engine.h"
 #include "platform/GameObject.h"
+#include "platform/physics/Collider2D.h"
 #include "platform/physics/ContactTracker.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/ShapeGrid.h"
@@ -290,6 +292,12 @@ void Physics2D::RemoveCollider(Collider2D& c) {
 void Physics2D::ForgetCollider(Collider2D& c) {
     impl_->world.DetachCollider(c);
     impl_->contacts.Forget(c);
+}
+
+void Physics2D::Reserve(const GameObject& object) {
+    std::vector<Collider2D*> colliders;
+    object.GetComponentsInChildren(colliders, true, ComponentMatch::Derived);
+    for (Collider2D* c : colliders) impl_->contacts.Register(*c);
 }
 
 void Physics2D::AddBody(Rigidbody2D& b) {

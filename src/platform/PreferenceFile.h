@@ -24,7 +24,8 @@ class PreferenceFile {
     /// of `keys` is written (a value) or removed (no value).
     struct Changes {
         bool clearAll = false;
-        std::map<std::string, std::optional<PreferenceEntry>, std::less<>> keys;
+        using Keys = std::map<std::string, std::optional<PreferenceEntry>, std::less<>>;
+        Keys keys;
     };
 
     enum class Outcome {

@@ -26,12 +26,33 @@ PreferenceWriter::~PreferenceWriter() {
     }
 }
 
-std::uint64_t PreferenceWriter::Put(std::string key, std::optional<PreferenceEntry> value) {
+namespace {
+// Inserts `key` into `map` on a node kept in `spare` when there is one: the node's key and value keep
+// their storage, so a key written again after its commit allocates nothing.
+template <class Map>
+typename Map::iterator InsertReused(Map& map, std::vector<typename Map::node_type>& spare,
+                                    std::string_view key, typename Map::const_iterator hint) {
+    if (spare.empty()) return map.emplace_hint(hint, std::string(key), typename Map::mapped_type{});
+    auto node = std::move(spare.back());
+    spare.pop_back();
+    node.key().assign(key);
+    return map.insert(hint, std::move(node));
+}
+}  // namespace
+
+std::uint64_t PreferenceWriter::Put(std::string_view key, const PreferenceEntry* value) {
     std::uint64_t seq = 0;
     {
         std::lock_guard lock(mutex_);
         seq = ++lastSeq_;
-        keys_.insert_or_assign(std::move(key), Change{seq, std::move(value)});
+        auto it = keys_.find(key);
+        if (it == keys_.end()) it = InsertReused(keys_, spareKeys_, key, keys_.end());
+        it->second.seq = seq;
+        if (value) {
+            it->second.value = *value;  // assigns into the kept entry's strings
+        } else {
+            it->second.value.reset();
+        }
     }
     changed_.notify_all();
     return seq;
@@ -106,20 +127,25 @@ bool PreferenceWriter::Due(Clock::time_point now) const {
     return (!keys_.empty() || clearSeq_ != 0) && now >= retryAt_;
 }
 
-PreferenceWriter::Batch PreferenceWriter::Take() const {
-    Batch batch{.changes = {.clearAll = clearSeq_ != 0}, .upTo = lastSeq_};
-    for (const auto& [key, change] : keys_) batch.changes.keys.emplace(key, change.value);
-    return batch;
+// Refills the kept batch on its own nodes. Only one attempt runs at a time: the worker's, or the
+// pumping thread's.
+void PreferenceWriter::Take() {
+    auto& keys = batch_.changes.keys;
+    while (!keys.empty()) spareBatch_.push_back(keys.extract(keys.begin()));
+    batch_.changes.clearAll = clearSeq_ != 0;
+    batch_.upTo = lastSeq_;
+    for (const auto& [key, change] : keys_)
+        InsertReused(keys, spareBatch_, key, keys.end())->second = change.value;
 }
 
 // Commits a copy of what is pending without holding the lock, so writers never wait for the disk.
 void PreferenceWriter::Attempt(std::unique_lock<std::mutex>& lock) {
-    const Batch batch = Take();
+    Take();
     lock.unlock();
     std::string error;
-    const PreferenceFile::Outcome outcome = file_->Commit(batch.changes, error);
+    const PreferenceFile::Outcome outcome = file_->Commit(batch_.changes, error);
     lock.lock();
-    Settle(batch, outcome, error);
+    Settle(batch_, outcome, error);
     changed_.notify_all();
 }
 
@@ -127,7 +153,11 @@ void PreferenceWriter::Attempt(std::unique_lock<std::mutex>& lock) {
 void PreferenceWriter::Settle(const Batch& batch, PreferenceFile::Outcome outcome, const std::string& error) {
     const Clock::time_point now = Clock::now();
     if (outcome == PreferenceFile::Outcome::Stored) {
-        std::erase_if(keys_, [&](const auto& item) { return item.second.seq <= batch.upTo; });
+        for (auto it = keys_.begin(); it != keys_.end();) {
+            const auto next = std::next(it);
+            if (it->second.seq <= batch.upTo) spareKeys_.push_back(keys_.extract(it));
+            it = next;
+        }
         if (clearSeq_ <= batch.upTo) clearSeq_ = 0;
         durable_.store(batch.upTo);
         problem_.clear();

@@ -13,7 +13,9 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <thread>
+#include <vector>
 
 #include "platform/PreferenceFile.h"
 
@@ -29,8 +31,8 @@ class PreferenceWriter {
     PreferenceWriter(const PreferenceWriter&) = delete;
     PreferenceWriter& operator=(const PreferenceWriter&) = delete;
 
-    /// Queues a write (a value) or a removal (no value) of `key`; returns its sequence number.
-    std::uint64_t Put(std::string key, std::optional<PreferenceEntry> value);
+    /// Queues a write (a value) or a removal (null) of `key`; returns its sequence number.
+    std::uint64_t Put(std::string_view key, const PreferenceEntry* value);
     /// Queues the removal of every key; returns its sequence number.
     std::uint64_t Clear();
 
@@ -59,7 +61,7 @@ class PreferenceWriter {
 
     void Run();
     bool Due(Clock::time_point now) const;
-    Batch Take() const;
+    void Take();
     void Attempt(std::unique_lock<std::mutex>& lock);
     void Settle(const Batch& batch, PreferenceFile::Outcome outcome, const std::string& error);
 
@@ -69,6 +71,10 @@ class PreferenceWriter {
     mutable std::mutex mutex_;
     std::condition_variable changed_;  // new changes, stop, or a settled batch
     std::map<std::string, Change, std::less<>> keys_;
+    // Nodes of committed keys and of the last batch, kept for the next writes and batches.
+    std::vector<decltype(keys_)::node_type> spareKeys_;
+    Batch batch_;  // the batch being committed, refilled by each attempt
+    std::vector<PreferenceFile::Changes::Keys::node_type> spareBatch_;
     std::uint64_t clearSeq_ = 0;  // 0: no pending removal of every key
     std::uint64_t lastSeq_ = 0;
     std::atomic<std::uint64_t> durable_{0};

@@ -47,23 +47,30 @@ std::string Preferences::GetString(std::string_view key, std::string_view defaul
         key, Type::String, [](const Entry& e) { return e.stringValue; }, std::string(defaultValue));
 }
 
-void Preferences::Put(Entry entry) {
+// A write assigns into the key's entry, keeping its node and string storage, so rewriting a key (the
+// money after each coin) allocates nothing.
+void Preferences::Put(std::string_view key, const Entry& value) {
     std::lock_guard lock(mutex_);
-    lastWrite_ = writer_ ? writer_->Put(entry.key, entry) : lastWrite_ + 1;
-    std::string key = entry.key;
-    values_.insert_or_assign(std::move(key), std::move(entry));
+    auto it = values_.find(key);
+    if (it == values_.end()) it = values_.emplace(std::string(key), Entry{.key = std::string(key)}).first;
+    Entry& entry = it->second;
+    entry.type = value.type;
+    entry.intValue = value.intValue;
+    entry.floatValue = value.floatValue;
+    entry.stringValue = value.stringValue;
+    lastWrite_ = writer_ ? writer_->Put(key, &entry) : lastWrite_ + 1;
 }
 
 void Preferences::SetInt(std::string_view key, int value) {
-    Put({.key = std::string(key), .type = Type::Int, .intValue = value});
+    Put(key, {.type = Type::Int, .intValue = value});
 }
 
 void Preferences::SetFloat(std::string_view key, float value) {
-    Put({.key = std::string(key), .type = Type::Float, .floatValue = value});
+    Put(key, {.type = Type::Float, .floatValue = value});
 }
 
 void Preferences::SetString(std::string_view key, std::string_view value) {
-    Put({.key = std::string(key), .type = Type::String, .stringValue = std::string(value)});
+    Put(key, {.type = Type::String, .stringValue = std::string(value)});
 }
 
 bool Preferences::HasKey(std::string_view key) const {
@@ -73,7 +80,7 @@ bool Preferences::HasKey(std::string_view key) const {
 
 void Preferences::DeleteKey(std::string_view key) {
     std::lock_guard lock(mutex_);
-    lastWrite_ = writer_ ? writer_->Put(std::string(key), std::nullopt) : lastWrite_ + 1;
+    lastWrite_ = writer_ ? writer_->Put(key, nullptr) : lastWrite_ + 1;
     if (const auto it = values_.find(key); it != values_.end()) values_.erase(it);
 }
 

@@ -109,7 +109,8 @@ class Preferences {
   private:
     template <typename Value, typename Read>
     Value Lookup(std::string_view key, Type type, Read read, Value fallback) const;
-    void Put(Entry entry);
+    /// Stores `value` (its key field unused) under `key`.
+    void Put(std::string_view key, const Entry& value);
 
     std::filesystem::path file_;
     Options options_;

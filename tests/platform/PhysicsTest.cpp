@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -69,6 +70,28 @@ class PhysicsTest : public EngineFixture {
 };
 
 // --- contacts -------------------------------------------------------------------------------------
+
+// A destroyed collider's table slot goes to a later one: contacts must follow the new collider only.
+TEST_F(PhysicsTest, CollidersMadeAfterADestructionAreTheirOwn) {
+    GameObject& ship = Shape("ship", {0, 0}, BodyType::Kinematic);
+    Shape("rock", {0, 0}, BodyType::Kinematic);
+    GameObject& coin = Shape("coin", {0.2f, 0}, BodyType::Kinematic);
+    Steps(1);
+    engine().Destroy(coin);
+    Steps(1);
+    log_.clear();
+    GameObject& gem = Shape("gem", {5, 0}, BodyType::Kinematic);
+    Steps(2);
+    EXPECT_TRUE(log_.empty()) << ::testing::PrintToString(log_);
+    gem.transform().localPosition = {0.2f, 0, 0};
+    Steps(1);
+    std::sort(log_.begin(), log_.end());
+    EXPECT_EQ(log_, (Log{"gem+rock", "gem+ship", "rock+gem", "ship+gem"}));
+    log_.clear();
+    engine().Destroy(ship);
+    Steps(1);
+    EXPECT_EQ(log_, (Log{})) << "a destroyed collider's partners get no exit";
+}
 
 struct BodyPair {
     const char* label;

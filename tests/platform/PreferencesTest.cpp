@@ -114,6 +114,35 @@ TEST_F(PreferencesTest, RemovalsAndWritesLandInTheOrderMade) {
     }
 }
 
+// Committed keys and batches hand their storage on to later writes of other keys and types: nothing of
+// an earlier key's value may come along.
+TEST_F(PreferencesTest, WritesAfterCommitsCarryNothingOfEarlierKeys) {
+    const std::string longKey(40, 'k'), longText(100, 't');
+    const std::vector<std::vector<Entry>> rounds = {
+        {StringEntry(longKey, longText), FloatEntry("f", 2.5f)},
+        {IntEntry("b", 3), IntEntry(longKey, 9)},
+        {StringEntry("f", "s"), FloatEntry("c", -1.0f), StringEntry("b", "")},
+    };
+    const std::vector<Entry> expected = {IntEntry("b", 0), FloatEntry("c", -1.0f), StringEntry("f", "s"),
+                                         IntEntry(longKey, 9)};
+    for (const WriteMode& mode : kWriteModes) {
+        SCOPED_TRACE(mode.name);
+        fs::remove(File());
+        {
+            Preferences prefs(File(), QuickOptions(mode.writerThread));
+            for (const auto& round : rounds) {
+                for (const Entry& e : round) Store(prefs, e);
+                ASSERT_TRUE(prefs.Flush(5s));
+            }
+            prefs.DeleteKey("b");
+            prefs.SetInt("b", 0);
+        }
+        const std::vector<Entry> stored = Preferences(File()).All();
+        ASSERT_EQ(stored.size(), expected.size());
+        for (size_t i = 0; i < expected.size(); ++i) ExpectSame(expected[i], stored[i]);
+    }
+}
+
 // Without a worker thread nothing reaches the file until the frame loop pumps; then it is durable.
 TEST_F(PreferencesTest, PumpedWritesAreAcknowledgedOnlyOnceCommitted) {
     Preferences prefs(File(), QuickOptions(false));

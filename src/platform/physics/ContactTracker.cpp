@@ -85,24 +85,46 @@ void ContactTracker::EndContact(b2Contact* contact) {
     if (realRemoval_) p.broken = true;
 }
 
+// Ids index the table. Each new collider brings one spare pair node: pools register their colliders
+// when they are made, ahead of play, so contacts in play rarely outgrow what is kept.
 void ContactTracker::Register(Collider2D& c) {
-    if (c.contactId_ == 0) c.contactId_ = nextId_++;
+    if (c.contactId_ == 0) {
+        c.contactId_ = NewId();
+        spare_.push_back(pairs_.extract(pairs_.try_emplace(kNoPair).first));
+        if (pairs_.bucket_count() < colliders_.size()) pairs_.reserve(2 * colliders_.size());
+    }
     colliders_[c.contactId_] = &c;
 }
 
+std::uint32_t ContactTracker::NewId() {
+    if (!reusable_.empty()) {
+        const std::uint32_t id = reusable_.back();
+        reusable_.pop_back();
+        return id;
+    }
+    colliders_.push_back(nullptr);
+    return static_cast<std::uint32_t>(colliders_.size() - 1);
+}
+
+// A destroyed collider's id is free for reuse only after the next delivery: its fixtures' ends are
+// delivered there, and with them the last pairs that name it.
 void ContactTracker::Forget(Collider2D& c) {
-    if (c.contactId_ != 0) colliders_.erase(c.contactId_);
+    if (c.contactId_ == 0) return;
+    colliders_[c.contactId_] = nullptr;
+    forgotten_.push_back(c.contactId_);
+    if (!spare_.empty()) spare_.pop_back();  // the spare pairs follow the number of colliders
 }
 
 Collider2D* ContactTracker::Find(std::uint32_t id) const {
-    auto it = colliders_.find(id);
-    return it == colliders_.end() ? nullptr : it->second;
+    return id < colliders_.size() ? colliders_[id] : nullptr;
 }
 
 void ContactTracker::Deliver() {
     // Handlers may change the world and so mark further pairs; those are handled in this same pass.
     for (size_t i = 0; i < dirty_.size(); ++i) Process(dirty_[i]);
     dirty_.clear();
+    reusable_.insert(reusable_.end(), forgotten_.begin(), forgotten_.end());
+    forgotten_.clear();
 }
 
 void ContactTracker::Process(std::uint64_t key) {

@@ -23,7 +23,7 @@ class ContactTracker : public b2ContactListener {
     void EndContact(b2Contact* contact) override;
 
     /// Gives the collider its contact id (once) and makes it reachable from its pairs.
-    void Register(Collider2D& c);
+    void Register(Collider2D& c);  // also ahead of activation, by pools (see Physics2D::Reserve)
     /// The collider is being destroyed: its pairs can no longer name it.
     void Forget(Collider2D& c);
     /// While set, fixture removals end their overlaps for good (see above).
@@ -44,6 +44,7 @@ class ContactTracker : public b2ContactListener {
     Pairs::iterator Insert(std::uint64_t key);
     Pair& Touch(b2Contact* contact);
     Collider2D* Find(std::uint32_t id) const;
+    std::uint32_t NewId();
     void Process(std::uint64_t key);
     bool SendEnter(Collider2D& a, Collider2D& b);
     void SendExit(Collider2D* a, Collider2D* b);
@@ -51,8 +52,10 @@ class ContactTracker : public b2ContactListener {
     Pairs pairs_;
     std::vector<Pairs::node_type> spare_;
     std::vector<std::uint64_t> dirty_;
-    std::unordered_map<std::uint32_t, Collider2D*> colliders_;
-    std::uint32_t nextId_ = 1;
+    static constexpr std::uint64_t kNoPair = 0;    // ids start at 1
+    std::vector<Collider2D*> colliders_{nullptr};  // by contact id; null once destroyed
+    std::vector<std::uint32_t> forgotten_;         // ids of colliders destroyed since the last delivery
+    std::vector<std::uint32_t> reusable_;          // ids no pair names any more
     bool realRemoval_ = false;
 };
 

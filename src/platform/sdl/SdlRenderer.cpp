@@ -204,6 +204,20 @@ bool SdlRenderer::LayTiles(const SpriteRenderer& s, Tiles& out) {
     return true;
 }
 
+bool SdlRenderer::MadeFor(const SpriteTexture& texture, float width, float height) {
+    return std::abs(static_cast<float>(texture.width) - width) <= 1 &&
+           std::abs(static_cast<float>(texture.height) - height) <= 1;
+}
+
+void SdlRenderer::SetFilter(SDL_Texture* texture, SDL_ScaleMode mode) {
+    SDL_ScaleMode now = SDL_ScaleModeLinear;
+    if (SDL_GetTextureScaleMode(texture, &now) == 0 && now == mode) return;
+    // The filter is the texture's own state, set at once, not queued with each copy: what was queued
+    // with the other filter goes first.
+    SDL_RenderFlush(renderer_);
+    SDL_SetTextureScaleMode(texture, mode);
+}
+
 bool SdlRenderer::Opaque(const Tiles& tiles) {
     return tiles.texture->opaque && tiles.tint.a == 255;
 }
@@ -225,6 +239,12 @@ void SdlRenderer::DrawTiled(const SpriteRenderer& s) {
     // keeps the mode it was queued with, so the picture blends again for its other uses.
     const bool unblended = tilesCoverExactly_ && Opaque(tiles);
     SDL_SetTextureBlendMode(tex.texture, unblended ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    // A picture made for this tile size lies about texel for texel on the screen, so the nearest texel
+    // is what filtering would give, give or take a fraction of a pixel's step; under a software
+    // rasterizer the filter is the larger part of a frame's cost. A stand-in of another size is
+    // filtered, and so is everything under SDL's own renderer (screenshots keep their pixels).
+    SetFilter(tex.texture,
+              unblended && MadeFor(tex, tileW, tileH) ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
     float left = std::max(area.x, 0.0f), right = std::min(area.x + area.w, screenW_);
     float top = std::max(area.y, 0.0f), bottom = std::min(area.y + area.h, screenH_);
     float x0 = area.x - Fraction(m.mainTextureOffset.x) * tileW;

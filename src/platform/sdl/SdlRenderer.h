@@ -85,6 +85,10 @@ class SdlRenderer : public Renderer {
     /// False when the material has nothing to draw (too small, or no picture yet).
     bool LayTiles(const SpriteRenderer& s, Tiles& out);
     static bool Opaque(const Tiles& tiles);
+    /// Whether the picture is `width` x `height` pixels to within one pixel (made for that size).
+    static bool MadeFor(const SpriteTexture& texture, float width, float height);
+    /// Sets how the texture is sampled, first sending what was queued with the filter it had.
+    void SetFilter(SDL_Texture* texture, SDL_ScaleMode mode);
     void DrawTiled(const SpriteRenderer& s);
     void DrawLine(const LineRenderer& l);
     void DrawParticles(const ParticleSystem& p);
