@@ -27,7 +27,8 @@ using nlohmann::json;
 class LiveWindow : public ::testing::Test {
   protected:
     void Open(const std::string& record = "") {
-        // The dummy video driver ctest sets: real SDL events and game controllers, no focus changes.
+        // The dummy video driver ctest sets: real SDL events and game controllers, no focus changes. A
+        // real window loses the focus whenever another one opens on the display, and that pauses.
         CommandLine c;
         c.platform = "desktop";
         c.dataDir = dir_.path().string();
@@ -37,6 +38,7 @@ class LiveWindow : public ::testing::Test {
         app_ = App::Open(c, SKY_BINARY, status);
         if (!app_ && status == 1) GTEST_SKIP() << "no display";
         ASSERT_TRUE(app_) << "status " << status;
+        ASSERT_STREQ(SDL_GetCurrentVideoDriver(), "dummy") << "run with SDL_VIDEODRIVER=dummy, as ctest does";
         app_->window()->SetPacing(false);
     }
     void TearDown() override {
@@ -76,8 +78,10 @@ class LiveWindow : public ::testing::Test {
         for (int i = 0; i < 16 && SelectedOperation() != operation; ++i) step();
         ASSERT_EQ(SelectedOperation(), operation);
     }
+    // The loading screen prepares every sprite first; a loaded machine takes its time over that.
     void WaitForMenu() {
-        for (int i = 0; i < 30 && Snapshot().value("scene", "") != "MainScene"; ++i) Seconds(0.5);
+        for (int i = 0; i < 120 && Snapshot().value("scene", "") != "MainScene"; ++i) Seconds(0.5);
+        ASSERT_EQ(Snapshot().value("scene", ""), "MainScene");
         Seconds(0.5);
         ASSERT_TRUE(Snapshot()["panels"]["mainPanel"].get<bool>()) << Snapshot()["panels"].dump();
     }
