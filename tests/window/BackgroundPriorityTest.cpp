@@ -1,5 +1,5 @@
-// Background priority is the calling thread's alone: the thread that takes it runs under idle
-// scheduling, and the rest of the process (the frame thread) keeps its own.
+// Background priority is the calling thread's alone: the thread that takes it runs at the lowest
+// ordinary priority, and the rest of the process (the frame thread) keeps its own.
 #include <gtest/gtest.h>
 
 #include <thread>
@@ -7,24 +7,29 @@
 #include "platform/sdl/BackgroundPriority.h"
 
 #ifdef __linux__
-#include <sched.h>
+#include <sys/resource.h>
+#include <unistd.h>
 #endif
 
 namespace sky {
 namespace {
 
 #ifdef __linux__
-TEST(BackgroundPriority, OnlyTheCallingThreadGoesIdle) {
-    const int before = sched_getscheduler(0);
-    int worker = -1;
+int ThreadNice() {
+    return getpriority(PRIO_PROCESS, static_cast<id_t>(gettid()));
+}
+
+TEST(BackgroundPriority, OnlyTheCallingThreadGoesLow) {
+    const int before = ThreadNice();
+    int worker = before;
     std::thread([&] {
         TakeBackgroundPriority();
-        worker = sched_getscheduler(0);
+        worker = ThreadNice();
     }).join();
-    EXPECT_EQ(worker, SCHED_IDLE);
-    EXPECT_EQ(sched_getscheduler(0), before) << "the caller's thread only";
+    EXPECT_GT(worker, before);
+    EXPECT_EQ(ThreadNice(), before) << "the caller's thread only";
     int later = -1;
-    std::thread([&] { later = sched_getscheduler(0); }).join();
+    std::thread([&] { later = ThreadNice(); }).join();
     EXPECT_EQ(later, before) << "threads started afterwards are not background ones";
 }
 #endif

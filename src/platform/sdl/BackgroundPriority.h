@@ -1,13 +1,12 @@
 #pragma once
-// Background threads (sprite rasterizing, music synthesis) share cores with the frame. At a merely low
-// priority the scheduler still lets them finish their time slice when the frame thread wakes, which
-// on one core is a whole tick (4 ms) of a 16.7 ms frame. Idle scheduling (Linux) runs them only when
-// the core has nothing else to do and gives the core back the moment the frame thread is ready.
+// Background threads (sprite rasterizing, music synthesis) share cores with the frame, so they run at
+// the lowest ordinary priority. Not under idle scheduling, although that gives the core back to the
+// frame sooner: an idle thread gets nothing while any other program keeps the cores busy, and the
+// loading screen waits for the sprite worker (on a machine busy building, it waited many seconds).
 
 namespace sky {
 
-/// Puts the calling thread in the background: idle scheduling where there is one, else SDL's low
-/// thread priority.
+/// Puts the calling thread, and only it, at the lowest ordinary priority.
 void TakeBackgroundPriority();
 
 }  // namespace sky
