@@ -33,9 +33,7 @@ const char* Binary() {
 int FramesToMenu() {
     static const int frames = [] {
         bench::GameSession session(sky::CommandLine{}, "skyraid-startup-bench-count");
-        int n = 0;
-        while (n < 600 && !session.RunToMenu(1)) ++n;
-        return n + 1;
+        return session.RunToMenu();
     }();
     return frames;
 }

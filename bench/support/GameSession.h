@@ -40,18 +40,18 @@ class GameSession {
 
     sky::Engine& engine() { return *engine_; }
     void Frame() { engine_->Frame(kFrame); }
-    /// Runs frames until the main menu shows (at most `limit`); false if it never does. The menu panel
-    /// is up from the scene's own content a frame before the run controller's first frame sets the
-    /// menu up (the ship put away among the rest), so it must have shown for two frames: a run started
-    /// earlier would lose its ship to that set-up.
-    bool RunToMenu(int limit = 600) {
+    /// Runs frames until the main menu takes input (at most `limit`); returns how many it ran, 0 if the
+    /// menu never did. The menu panel is up from the scene's own content a frame before the run
+    /// controller's first frame sets the menu up (the ship put away among the rest), so it must have
+    /// shown for two frames: a run started earlier would lose its ship to that set-up.
+    int RunToMenu(int limit = 600) {
         for (int i = 0, shown = 0; i < limit; ++i) {
             Frame();
             const sky::UIManager* ui = sky::UIManager::Instance;
             shown = ui && ui->mainPanel && ui->mainPanel->activeInHierarchy() ? shown + 1 : 0;
-            if (shown == 2) return true;
+            if (shown == 2) return i + 1;
         }
-        return false;
+        return 0;
     }
     /// Presses Classic as the menu's button does and runs `seconds` of play.
     void StartClassic(float seconds) {
