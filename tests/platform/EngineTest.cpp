@@ -291,11 +291,11 @@ TEST_F(EngineTest, TakenOutInstancesLeaveThePoolForGood) {
     const Template& coin = EngineWithCoin(assets);
     Engine& e = engine();
     GameObject& holder = e.CreateObject("ObjectPool");
-    GameObject& made = e.pool().Prepare(coin, &holder);
+    const std::uint64_t made = e.pool().Prepare(coin, &holder).id();
     for (bool prepared : {true, false}) {
         SCOPED_TRACE(prepared ? "prepared" : "built");
         GameObject& out = e.pool().TakeOut({.prefab = &coin, .position = {2, 1, 0}});
-        EXPECT_EQ(&out == &made, prepared);
+        EXPECT_EQ(out.id() == made, prepared);
         EXPECT_TRUE(out.activeInHierarchy());
         EXPECT_EQ(out.parent(), nullptr);
         EXPECT_EQ(out.transform().position(), (Vector3{2, 1, 0}));
