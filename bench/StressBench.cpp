@@ -254,9 +254,12 @@ void BM_StressDrawAndPresent(benchmark::State& state) {
         for (int i = 0; i < kMeasuredFrames / 2; ++i) {
             scene->Frame();
             const long long before = bench::Allocations();
+            bench::Stacks().Arm(bench::AllocationStacks::Wanted());
             times.push_back(draw());
+            bench::Stacks().Arm(false);
             allocations += bench::Allocations() - before;
         }
+        if (bench::AllocationStacks::Wanted()) bench::Stacks().Print(stderr, "draw and present");
         double total = 0;
         for (double t : times) total += t;
         state.SetIterationTime(total);

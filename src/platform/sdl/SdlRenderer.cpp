@@ -122,8 +122,9 @@ void SdlRenderer::CollectWorld(Engine& engine) {
     Collect<SpriteRenderer>(engine, kSprite);
     Collect<LineRenderer>(engine, kLine);
     Collect<ParticleSystem>(engine, kParticles);
-    // Equal orders and depths draw in creation order, so that what was made later lies on top.
-    std::stable_sort(items_.begin(), items_.end(), [](const Item& a, const Item& b) {
+    // Equal orders and depths draw in creation order, so that what was made later lies on top. The ids
+    // make the order total, so a plain sort (which, unlike a stable one, needs no buffer) gives it.
+    std::sort(items_.begin(), items_.end(), [](const Item& a, const Item& b) {
         if (a.order != b.order) return a.order < b.order;
         if (a.z != b.z) return a.z > b.z;
         return a.component->gameObject().id() < b.component->gameObject().id();

@@ -61,7 +61,8 @@ int UiPainter::Draw(Engine& engine) {
     screenH_ = static_cast<float>(engine.screen().height);
     const Input& input = engine.input();
     selection_ = input.selectionShown ? input.currentSelectedGameObject : nullptr;
-    for (const Canvas* canvas : Canvas::InDrawOrder(engine)) {
+    Canvas::InDrawOrder(engine, canvases_);
+    for (const Canvas* canvas : canvases_) {
         elements_.clear();
         buttons_.clear();
         Collect(canvas->gameObject(), *canvas);
@@ -88,7 +89,7 @@ void UiPainter::Collect(GameObject& object, const Canvas& canvas) {
     elements_.emplace_back(&object, &canvas);
     if (const Button* b = Find<Button>(object)) {
         const Image* graphic = b->targetGraphic ? b->targetGraphic : Find<Image>(object);
-        if (graphic) buttons_[graphic] = b;
+        if (graphic) buttons_.emplace_back(graphic, b);
     }
     for (const auto& child : object.children()) {
         if (child->activeInHierarchy()) Collect(*child, canvas);
@@ -127,16 +128,19 @@ void UiPainter::DrawSelectionFrame(const SDL_FRect& r, float scale) {
 }
 
 void UiPainter::DrawImage(const Image& image, const SDL_FRect& r, float scale) {
-    std::string sprite = image.sprite;
+    const std::string* picked = &image.sprite;  // not a copy: a long name would allocate every frame
     Color color = image.color;
-    if (auto it = buttons_.find(&image); it != buttons_.end()) {
+    auto it =
+        std::find_if(buttons_.begin(), buttons_.end(), [&](const auto& e) { return e.first == &image; });
+    if (it != buttons_.end()) {
         const Button& b = *it->second;
         if (b.held && !b.pressedSprite.empty())
-            sprite = b.pressedSprite;
+            picked = &b.pressedSprite;
         else if (!b.interactable && !b.disabledSprite.empty())
-            sprite = b.disabledSprite;
+            picked = &b.disabledSprite;
         color = b.tint();
     }
+    const std::string& sprite = *picked;
     if (color.a <= 0 || r.w <= 0 || r.h <= 0) return;
     if (image.type != ImageType::Filled) return DrawPicture(sprite, color, r, scale, image.preserveAspect);
     float amount = math::Clamp01(image.fillAmount);

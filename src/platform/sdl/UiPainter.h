@@ -81,8 +81,10 @@ class UiPainter {
     TextCache& text_;
     float screenH_ = 0;
     int drawn_ = 0;
+    // Per-frame lists, kept so that drawing allocates nothing once they have grown.
+    std::vector<Canvas*> canvases_;
     std::vector<std::pair<GameObject*, const Canvas*>> elements_;
-    std::map<const Image*, const Button*> buttons_;
+    std::vector<std::pair<const Image*, const Button*>> buttons_;  // a screen's few buttons, by graphic
     struct RawTexture {
         std::weak_ptr<const RgbImage> image;
         SDL_Texture* texture = nullptr;

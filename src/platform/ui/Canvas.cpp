@@ -66,6 +66,12 @@ Vector2 Canvas::CanvasToScreen(Vector2 p) const {
 
 std::vector<Canvas*> Canvas::InDrawOrder(const Engine& engine) {
     std::vector<Canvas*> out;
+    InDrawOrder(engine, out);
+    return out;
+}
+
+void Canvas::InDrawOrder(const Engine& engine, std::vector<Canvas*>& out) {
+    out.clear();
     for (Canvas* c : engine.FindObjectsOfType<Canvas>()) {
         if (!HasCanvasAbove(c->gameObject())) out.push_back(c);
     }
@@ -74,7 +80,6 @@ std::vector<Canvas*> Canvas::InDrawOrder(const Engine& engine) {
         if (a->sortingOrder != b->sortingOrder) return a->sortingOrder < b->sortingOrder;
         return a->gameObject().id() < b->gameObject().id();
     });
-    return out;
 }
 
 void Canvas::VisitShown(const std::function<void(GameObject&)>& visit) const {

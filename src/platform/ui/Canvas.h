@@ -42,6 +42,8 @@ class Canvas : public Component {
     static Rect FitRect(const Screen& screen, float width, float height);
     /// The shown outermost canvases (active, enabled, no Canvas above them) in drawing order.
     static std::vector<Canvas*> InDrawOrder(const Engine& engine);
+    /// The same into `out` (emptied first), which keeps its storage: for a caller every frame.
+    static void InDrawOrder(const Engine& engine, std::vector<Canvas*>& out);
     /// Visits the shown objects under this canvas in drawing order (skipping inactive subtrees).
     void VisitShown(const std::function<void(GameObject&)>& visit) const;
 
