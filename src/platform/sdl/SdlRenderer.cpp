@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
 #include <typeinfo>
 
 #include "platform/Camera.h"
@@ -122,12 +123,15 @@ void SdlRenderer::CollectWorld(Engine& engine) {
     Collect<SpriteRenderer>(engine, kSprite);
     Collect<LineRenderer>(engine, kLine);
     Collect<ParticleSystem>(engine, kParticles);
-    // Equal orders and depths draw in creation order, so that what was made later lies on top. The ids
-    // make the order total, so a plain sort (which, unlike a stable one, needs no buffer) gives it.
+    // Equal orders and depths draw in creation order, so that what was made later lies on top; one
+    // object's sprite, line and particles in that order. That order is total, so a plain sort gives it
+    // (a stable one takes a buffer every frame).
     std::sort(items_.begin(), items_.end(), [](const Item& a, const Item& b) {
         if (a.order != b.order) return a.order < b.order;
         if (a.z != b.z) return a.z > b.z;
-        return a.component->gameObject().id() < b.component->gameObject().id();
+        const std::uint64_t ida = a.component->gameObject().id(), idb = b.component->gameObject().id();
+        if (ida != idb) return ida < idb;
+        return a.kind < b.kind;
     });
 }
 
