@@ -85,6 +85,7 @@ void Engine::Frame(float unscaledSeconds) {
 
     input_.BeginFrame();
     ui_->Process();
+    preparedShare_ = replayedShare_ ? *replayedShare_ : renderer_ ? renderer_->preparedShare() : 1.0f;
     RunStarts();
     fixedAccumulator_ += time_.deltaTime;
     // A small tolerance keeps 1/60 s frames from drifting a physics step late through rounding.

@@ -2,7 +2,8 @@
 // The engine: owns the clock, the scenes and their objects, and every engine service, and runs frames.
 //
 // Frame order (Frame()):
-//   1. input: queued pointer events take effect, and the UI event system routes them
+//   1. input: queued pointer events take effect, and the UI event system routes them; the renderer's
+//      prepared share is read for the whole frame (preparedShare())
 //   2. first-frame steps (Start) of components that have not started
 //   3. as many fixed physics steps as scaled time allows; per step: every FixedUpdate, the physics
 //      step, then the trigger contacts of that step (to both objects)
@@ -20,6 +21,7 @@
 #include <map>
 #include <memory>
 #include <nlohmann/json_fwd.hpp>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -96,6 +98,13 @@ class Engine {
     ComponentRegistry& registry() { return *registry_; }
     Renderer* renderer() const { return renderer_; }
     void SetRenderer(Renderer* renderer) { renderer_ = renderer; }
+    /// Share of what the renderer was asked to prepare that is ready to draw (Renderer::preparedShare),
+    /// 0 … 1, as this frame sees it: read once at the start of each frame, so all of the frame agrees; 1
+    /// without a renderer. It follows the rasterizing worker and the drawing's time budget, that is the
+    /// machine, so a recording writes it down and a replay plays it back (ReplayPreparedShare).
+    float preparedShare() const { return preparedShare_; }
+    /// Replays: from the next frame on, frames see `share` (the recorded one) whatever the renderer says.
+    void ReplayPreparedShare(float share) { replayedShare_ = share; }
     /// The sound output: the silent default unless a back end was set.
     Audio& audio() const { return audio_ ? *audio_ : *silentAudio_; }
     void SetAudio(Audio* audio) { audio_ = audio; }
@@ -201,6 +210,8 @@ class Engine {
     std::unique_ptr<UIEventSystem> ui_;
     std::unique_ptr<Audio> silentAudio_;
     Renderer* renderer_ = nullptr;
+    float preparedShare_ = 1.0f;
+    std::optional<float> replayedShare_;
     Audio* audio_ = nullptr;
     EmitterHooks emitterHooks_;
 
