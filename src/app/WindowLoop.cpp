@@ -169,16 +169,23 @@ float WindowLoop::FrameSeconds() {
 // it, under a software GL) then takes from the wait, and the present at the due time only hands the
 // picture over, so what the player sees keeps the schedule however long a frame took to draw.
 void WindowLoop::Present(double workMs) {
+    const bool timed = frameTimes_.open();
+    double presentCpuMs = 0;  // finishing and presenting the picture; the pacer's wait is left out
+    const auto drawing = [&](auto step) {
+        const double start = timed ? FrameTimes::ThreadCpuMs() : 0;
+        step();
+        if (timed) presentCpuMs += FrameTimes::ThreadCpuMs() - start;
+    };
     if (pacing_ && pacer_->pacing()) {
-        window_->FinishDrawing();
+        drawing([&] { window_->FinishDrawing(); });
         pacer_->Wait();
     }
-    window_->Present();
+    drawing([&] { window_->Present(); });
     Clock::time_point now = Clock::now();
     pacer_->Presented(now - lastPresent_);
     double gapMs = Milliseconds(now - lastPresent_);
     lastPresent_ = now;
-    if (frameTimes_.open()) frameTimes_.Add(frame_, workMs, gapMs);
+    if (timed) frameTimes_.Add(frame_, workMs, gapMs, presentCpuMs);
     ++frame_;
 }
 
