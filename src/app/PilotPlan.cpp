@@ -148,7 +148,9 @@ void PilotView::LookAtHazards(const GameObject& root) {
     }
 }
 
+// Room for every bullet of the pool, in flight or not, so a busier moment than any before takes no more.
 void PilotView::LookAtShots(const GameObject& bullets) {
+    shots.reserve(bullets.children().size());
     for (const auto& child : bullets.children()) {
         if (!child->activeInHierarchy() || child->tag() != GameTags::EnemyBullet) continue;
         auto* b = child->GetComponent<Bullet>();
@@ -158,6 +160,7 @@ void PilotView::LookAtShots(const GameObject& bullets) {
 }
 
 void PilotView::AddPickups(const std::vector<std::unique_ptr<GameObject>>& objects) {
+    pickups.reserve(pickups.size() + objects.size());  // as for the shots
     for (const auto& o : objects) {
         if (o->activeInHierarchy() && o->tag() == GameTags::Item)
             pickups.push_back(o->transform().position().xy());

@@ -9,7 +9,6 @@
 #include "platform/Camera.h"
 #include "platform/ContentReader.h"
 #include "platform/Engine.h"
-#include "platform/ObjectBuilder.h"
 #include "platform/ObjectPool.h"
 #include "platform/TweenManager.h"
 #include "playfield/Item.h"
@@ -140,8 +139,8 @@ void BossController::Die() {
     // Hits of the same step after the fatal one find the boss already gone.
     if (!isActiveAndEnabled()) return;
     if (item && LastBossAlive()) {
-        GameObject& reward =
-            ObjectBuilder::Instantiate(engine(), {.prefab = item, .position = ExplosionPos()});
+        // Made outright (destroyed once picked up), from the instances prepared for it when there are.
+        GameObject& reward = engine().pool().TakeOut({.prefab = item, .position = ExplosionPos()});
         const auto* kind = reward.GetComponent<Item>();
         if (kind && kind->id == kLargeCoin) Drops::Push(engine(), reward, kForceXMin, kForceXMax);
     }

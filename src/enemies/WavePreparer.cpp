@@ -38,14 +38,23 @@ void WavePreparer::Start() {
         PlaneController::Instance ? PlaneController::Instance->homingSpeed : BulletPattern::kMaxSpeed;
     for (const auto& root : engine().scene().roots()) Merge(InFlight(*root, slowest), guns_);
     levels_.assign(Data::kLevels + 1, {});  // Freestyle last
-    std::vector<GenEnemy*> spawners;
-    gameObject().GetComponentsInChildren(spawners, true);
-    if (spawners.empty()) return;
+    gameObject().GetComponentsInChildren(spawners_, true);
+    if (spawners_.empty()) return;
     const Data table = Data::Load(engine());
-    for (const GenEnemy* g : spawners) {
+    for (const GenEnemy* g : spawners_) {
         if (g->data) Plan(*g, table, g->data->firstRecord());
     }
-    ReserveFlights(spawners);
+    ReserveFlights(spawners_);
+}
+
+bool WavePreparer::Met(const std::vector<Need>& needs) const {
+    return std::all_of(needs.begin(), needs.end(),
+                       [this](const Need& n) { return engine().pool().Count(*n.prefab) >= n.count; });
+}
+
+bool WavePreparer::RunInPlay() const {
+    return std::any_of(spawners_.begin(), spawners_.end(),
+                       [](const GenEnemy* g) { return g->gameObject().activeInHierarchy(); });
 }
 
 // Room for every planned enemy flying the longest path at once, so no flight start allocates.
@@ -129,6 +138,11 @@ void WavePreparer::Update() {
     // Once every template has been seen, what they bring into play is known.
     if (!loadsPlanned_ && loads_.size() == plan_.size()) PlanLoads();
     TopUp(effects_, nextEffect_, effectsPerFrame, [](GameObject&, const Need&) {});
+    // Made from the start, as the rest; once made, those taken out are made again between runs only.
+    if (!rewardsMade_ || !RunInPlay()) {
+        TopUp(rewards_, nextReward_, effectsPerFrame, [](GameObject&, const Need&) {});
+        rewardsMade_ = loadsPlanned_ && Met(rewards_);
+    }
     PrepareBullets();
 }
 

@@ -13,8 +13,10 @@
 // every template is known, each bullet template's need is the most that one level's releases (both
 // spawners' added) and the scene's own shooters (the ship's guns) have in flight together; each effect's
 // the most one level's deaths throw, and of a hit effect as many as the ship has bullets in flight. The
-// bullet pool is filled up a few per frame, and the effects. Bullets stay in their pool
-// through a run's clean-up, so they are made once.
+// bullet pool is filled up a few per frame, and the effects. Bullets stay in their pool through a run's
+// clean-up, so they are made once. A boss's reward is never returned: as many as all the levels of a run
+// can drop, made from the start like the rest and, once made, made again only while no run is in play
+// (the spawners are off).
 //
 // Content fields: "perFrame" (enemies made in one frame), "bulletsPerFrame" (bullets made in one frame),
 // "effectsPerFrame" (effects made in one frame), each at least 1.
@@ -53,6 +55,8 @@ class WavePreparer : public Component {
     const std::vector<Need>& bullets() const { return bullets_; }
     /// The pooled effects to make (explosions, coins, pickups, hits), once every template has been seen.
     const std::vector<Need>& effects() const { return effects_; }
+    /// The bosses' rewards to make, once every template has been seen.
+    const std::vector<Need>& rewards() const { return rewards_; }
 
   private:
     void Plan(const GenEnemy& spawner, const Data& table, int firstRecord);
@@ -70,20 +74,27 @@ class WavePreparer : public Component {
         std::vector<Need> bullets;  // in flight from its guns
         std::vector<Need> drops;    // explosions, coins and pickups of its death
         std::vector<Need> hits;     // the effects its parts make where the ship's bullets hit
+        std::vector<Need> rewards;  // a boss's reward, made for good
     };
     std::vector<Need> InFlight(GameObject& shooters, float slowest) const;
     InPlay InPlayOf(GameObject& instance) const;
     std::vector<Need> Busiest(const std::vector<Need>& base, std::vector<Need> InPlay::*part) const;
     void PlanLoads();
 
-    std::vector<Need> plan_, bullets_, effects_;
+    bool RunInPlay() const;
+    bool Met(const std::vector<Need>& needs) const;
+
+    std::vector<Need> plan_, bullets_, effects_, rewards_;
+    std::vector<GenEnemy*> spawners_;
     std::vector<std::vector<Need>> levels_;              // what each level (Freestyle last) has out
     std::vector<Need> guns_;                             // the scene's own shooters' bullets in flight
     std::unordered_map<const Template*, InPlay> loads_;  // per template, read from its first instance
     GameObject* objectPool_ = nullptr;                   // where effects wait
     std::size_t next_ = 0;                               // the first need not known to be met
     std::size_t nextEffect_ = 0;
+    std::size_t nextReward_ = 0;
     bool loadsPlanned_ = false;
+    bool rewardsMade_ = false;    // all of them, once: from then on taken ones are made between runs
     std::size_t nextBullet_ = 0;  // the first bullet need not met
     float flight_ = 0;            // world units a bullet can fly on screen
     float height_ = 0;            // of the visible world

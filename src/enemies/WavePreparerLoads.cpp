@@ -29,7 +29,7 @@ std::vector<WavePreparer::Need> WavePreparer::InFlight(GameObject& shooters, flo
 }
 
 // One made instance: its bullets in flight; each enemy's explosion, coins and (any one of) its pickups,
-// a boss's explosion and coins; and the hit effects of its enemies and electric arcs.
+// a boss's explosion, coins and reward; and the hit effects of its enemies and electric arcs.
 WavePreparer::InPlay WavePreparer::InPlayOf(GameObject& instance) const {
     InPlay load{.bullets = InFlight(instance, BulletPattern::kMaxSpeed)};
     std::vector<EnemyController*> enemies;
@@ -51,6 +51,7 @@ WavePreparer::InPlay WavePreparer::InPlayOf(GameObject& instance) const {
         Add(b->explosion, objectPool_, 1, mine);
         Add(b->coin, objectPool_, b->countCoin, mine);
         Merge(mine, load.drops);
+        Add(b->item, objectPool_, 1, load.rewards);
     }
     std::vector<Electric*> arcs;
     instance.GetComponentsInChildren(arcs, true);
@@ -82,6 +83,19 @@ void WavePreparer::PlanLoads() {
     for (const Need& g : guns_) shipBullets += g.count;
     for (const auto& [prefab, load] : loads_) {
         for (const Need& h : load.hits) Add(h.prefab, objectPool_, shipBullets, effects_);
+    }
+    for (const std::vector<Need>& level : levels_) {
+        for (const Need& n : level) {
+            for (const Need& r : loads_.at(n.prefab).rewards)
+                Merge({{r.prefab, r.parent, r.count * n.count}}, rewards_);
+        }
+    }
+    // The pool counts a template's instances together: a reward's need stands on top of the effects'
+    // share of the same template, so rewards taken out in play leave that share whole.
+    for (Need& r : rewards_) {
+        auto same = std::find_if(effects_.begin(), effects_.end(),
+                                 [&](const Need& e) { return e.prefab == r.prefab; });
+        if (same != effects_.end()) r.count += same->count;
     }
     loadsPlanned_ = true;
 }

@@ -3,10 +3,15 @@
 namespace sky {
 
 EncodedImage::EncodedImage(std::vector<std::uint8_t> bytes, ImageSize size, ImageLimits limits)
-    : width_(size.width), height_(size.height), limits_(limits), bytes_(std::move(bytes)) {}
+    : width_(size.width),
+      height_(size.height),
+      channels_(size.channels),
+      limits_(limits),
+      bytes_(std::move(bytes)) {}
 
 std::size_t EncodedImage::decodedBytes() const {
-    return static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_) * 3;
+    return static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_) *
+           static_cast<std::size_t>(channels_);
 }
 
 const std::shared_ptr<const RgbImage>& EncodedImage::Pixels() const {

@@ -2,8 +2,8 @@
 // A downloaded PNG or JPEG kept as its file's bytes until its pixels are wanted. Its size was read
 // from the header and checked against the limits when it arrived, so it can be counted and laid out
 // at once; the pixels are decoded by the first Pixels() call and kept, the file's bytes then let go.
-// Pictures fetched ahead that are never shown (and every picture of a headless session that never
-// shows one) cost no decoding.
+// Pictures fetched ahead that are never shown cost no decoding, unless their owner decodes them ahead
+// (the promotion icons, so showing one in play costs nothing).
 //
 // Not thread-safe: the first Pixels() call and every later one belong to one thread (the main one).
 
@@ -25,7 +25,7 @@ class EncodedImage {
 
     int width() const { return width_; }    ///< pixels
     int height() const { return height_; }  ///< pixels
-    /// What the decoded picture takes: width x height x 3 bytes.
+    /// What the decoded picture takes: width x height x 3 bytes, or 4 with alpha.
     std::size_t decodedBytes() const;
     /// The decoded picture, decoded by the first call; null when the data after the header is corrupt
     /// (error() then says why).
@@ -36,6 +36,7 @@ class EncodedImage {
   private:
     int width_ = 0;
     int height_ = 0;
+    int channels_ = 3;
     ImageLimits limits_;
     mutable std::vector<std::uint8_t> bytes_;  // until decoded
     mutable bool decoded_ = false;

@@ -202,7 +202,24 @@ void Engine::ComponentDeactivated(Component& c) {
     if (wasLive) c.OnDisable();
 }
 
+namespace {
+// Room for every component that may join a per-frame list, twice over: a slot left in a frame stays
+// taken until the end of it, so one that leaves and comes back in the same frame holds two.
+void MakeRoom(std::vector<Component*>& list, std::size_t members) {
+    if (list.capacity() < 2 * members) list.reserve(std::max(2 * members, 2 * list.capacity()));
+}
+}  // namespace
+
+void Engine::ComponentAdded(const Component& c) {
+    index_.Expect(c);
+    if (c.wantsUpdate_) MakeRoom(updateList_, ++updaters_);
+    if (c.wantsFixedUpdate_) MakeRoom(fixedList_, ++fixedUpdaters_);
+}
+
 void Engine::ComponentDestroyed(Component& c) {
+    index_.Forget(c);
+    if (c.wantsUpdate_) --updaters_;
+    if (c.wantsFixedUpdate_) --fixedUpdaters_;
     index_.RemoveLive(c);
     if (c.live_ || c.updateSlot_ >= 0 || c.fixedSlot_ >= 0) {
         c.live_ = false;
@@ -418,13 +435,13 @@ void Engine::RunInvokes() {
         if (invocations_[i].cancelled || !invocations_[i].owner) continue;
         if (time_.time < invocations_[i].due - 1e-9) continue;
         Component* owner = invocations_[i].owner;
-        std::string op = invocations_[i].operation;
+        invoking_ = invocations_[i].operation;  // the call may add invocations and move this one
         if (invocations_[i].rate < 0) {
             invocations_[i].cancelled = true;
         } else {
             invocations_[i].due += std::max(invocations_[i].rate, 1e-4f);
         }
-        owner->CallOperation(op);  // may add invocations: index access stays valid
+        owner->CallOperation(invoking_);  // index access stays valid
     }
     std::erase_if(invocations_, [](const Invocation& inv) { return inv.cancelled || !inv.owner; });
 }

@@ -158,6 +158,7 @@ class Engine {
   private:
     friend class GameObject;
     friend class Component;
+    friend class ObjectBuilder;
     friend class Scene;
     friend class SceneManager;
     friend struct NextFrame;
@@ -168,6 +169,7 @@ class Engine {
     void UnregisterObject(GameObject& o);
     void ComponentActivated(Component& c);
     void ComponentDeactivated(Component& c);
+    void ComponentAdded(const Component& c);
     void ComponentDestroyed(Component& c);
     void RunStarts();
     void RunFixedStep();
@@ -221,12 +223,14 @@ class Engine {
     std::vector<Component*> startQueue_;
     std::vector<Component*> updateList_;
     std::vector<Component*> fixedList_;
+    std::size_t updaters_ = 0, fixedUpdaters_ = 0;  // components in existence that may join each list
     bool listsDirty_ = false;
     std::vector<GameObject*> destroyQueue_;
     std::vector<std::unique_ptr<RoutineState>> routines_;
     std::vector<std::unique_ptr<RoutineState>> spareRoutines_;
     std::uint64_t nextRoutineId_ = 1;
     std::vector<Invocation> invocations_;
+    std::string invoking_;  // the name of the delayed call running, kept so calling allocates nothing
     double fixedAccumulator_ = 0;
 
     struct SnapshotSection {

@@ -15,6 +15,7 @@ GameObject* ObjectHandle::Get(const Engine& engine) const {
 GameObject::GameObject(Engine& engine, std::string objectName)
     : name(std::move(objectName)), engine_(engine), transform_(*this), id_(0) {
     engine_.RegisterObject(*this);
+    engine_.index_.Expect(*this);
 }
 
 GameObject::~GameObject() {
@@ -25,13 +26,16 @@ GameObject::~GameObject() {
         components_.pop_back();
     }
     engine_.index_.RemoveTagged(*this);
+    engine_.index_.Forget(*this);
     engine_.UnregisterObject(*this);
 }
 
 void GameObject::SetTag(Tag tag) {
     const bool indexed = tagSlot_ >= 0;
     if (indexed) engine_.index_.RemoveTagged(*this);
+    engine_.index_.Forget(*this);
     tag_ = tag;
+    engine_.index_.Expect(*this);
     if (indexed) engine_.index_.AddTagged(*this);
 }
 
@@ -101,6 +105,7 @@ Component& GameObject::AddComponent(std::unique_ptr<Component> component) {
     component->owner_ = this;
     components_.push_back(std::move(component));
     Component& c = *components_.back();
+    engine_.ComponentAdded(c);
     if (activeInHierarchy_) engine_.ComponentActivated(c);
     return c;
 }

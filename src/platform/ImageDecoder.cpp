@@ -52,14 +52,15 @@ void PngReadBytes(png_structp png, png_bytep out, png_size_t count) {
     ctx->pos += count;
 }
 
-// Asks libpng for 8-bit RGB whatever the file holds.
+// Asks libpng for 8-bit RGB whatever the file holds, with an alpha channel when the file has any
+// transparency (an alpha channel or a transparent colour).
 void PngRequestRgb8(png_structp png, png_infop info) {
     int colorType = png_get_color_type(png, info);
     if (colorType == PNG_COLOR_TYPE_PALETTE) png_set_palette_to_rgb(png);
     if (colorType == PNG_COLOR_TYPE_GRAY && png_get_bit_depth(png, info) < 8)
         png_set_expand_gray_1_2_4_to_8(png);
+    if (png_get_valid(png, info, PNG_INFO_tRNS)) png_set_tRNS_to_alpha(png);
     if (png_get_bit_depth(png, info) == 16) png_set_strip_16(png);
-    if (colorType & PNG_COLOR_MASK_ALPHA) png_set_strip_alpha(png);
     if (colorType == PNG_COLOR_TYPE_GRAY || colorType == PNG_COLOR_TYPE_GRAY_ALPHA) png_set_gray_to_rgb(png);
     png_set_interlace_handling(png);
     png_read_update_info(png, info);
@@ -74,9 +75,15 @@ bool PngDecodeInto(PngContext& ctx) {
     if (!ctx.error.empty()) return false;
     ctx.image.width = static_cast<int>(png_get_image_width(ctx.png, ctx.info));
     ctx.image.height = static_cast<int>(png_get_image_height(ctx.png, ctx.info));
+    const bool alpha = (png_get_color_type(ctx.png, ctx.info) & PNG_COLOR_MASK_ALPHA) ||
+                       png_get_valid(ctx.png, ctx.info, PNG_INFO_tRNS);
+    ctx.image.channels = alpha ? 4 : 3;
     if (ctx.headerOnly) return true;
     PngRequestRgb8(ctx.png, ctx.info);
-    std::size_t stride = static_cast<std::size_t>(ctx.image.width) * 3;
+    if (png_get_channels(ctx.png, ctx.info) != ctx.image.channels)
+        png_error(ctx.png, "unexpected pixel layout");
+    std::size_t stride =
+        static_cast<std::size_t>(ctx.image.width) * static_cast<std::size_t>(ctx.image.channels);
     if (png_get_rowbytes(ctx.png, ctx.info) != stride) png_error(ctx.png, "unexpected pixel layout");
     ctx.image.pixels.resize(stride * static_cast<std::size_t>(ctx.image.height));
     ctx.rows.resize(static_cast<std::size_t>(ctx.image.height));
@@ -218,7 +225,7 @@ ImageDecodeResult ImageDecoder::Decode(std::span<const std::uint8_t> bytes, cons
 
 ImageSize ImageDecoder::ReadSize(std::span<const std::uint8_t> bytes, const ImageLimits& limits) {
     ImageDecodeResult header = Run(bytes, limits, true);
-    return {header.image.width, header.image.height, std::move(header.error)};
+    return {header.image.width, header.image.height, header.image.channels, std::move(header.error)};
 }
 
 std::string ImageDecoder::CheckSize(std::int64_t width, std::int64_t height, const ImageLimits& limits) {

@@ -13,7 +13,7 @@
 namespace sky {
 
 /// Size limits for one decoded image. The defaults admit full-screen promotion art with room to spare
-/// (4096 px a side, 8 megapixels = 24 MB of RGB) while keeping a hostile header from exhausting memory.
+/// (4096 px a side, 8 megapixels = 32 MB of RGBA) while keeping a hostile header from exhausting memory.
 struct ImageLimits {
     int maxWidth = 4096;               ///< pixels
     int maxHeight = 4096;              ///< pixels
@@ -25,6 +25,7 @@ enum class ImageFormat { Unknown, Png, Jpeg };
 struct ImageSize {
     int width = 0;      ///< pixels
     int height = 0;     ///< pixels
+    int channels = 3;   ///< of the decoded picture: 4 when it keeps an alpha channel
     std::string error;  ///< empty when the header is sound and the size within the limits
     bool Ok() const { return error.empty(); }
 };
@@ -41,8 +42,9 @@ class ImageDecoder {
     /// marker (FF D8 FF). Anything else is Unknown.
     static ImageFormat Sniff(std::span<const std::uint8_t> bytes);
 
-    /// Decodes `bytes` by their own format's decoder. Alpha is dropped, palettes and grey are
-    /// expanded to RGB, 16-bit samples reduced to 8. Truncated or corrupt data is an error.
+    /// Decodes `bytes` by their own format's decoder. Palettes and grey are expanded to RGB, 16-bit
+    /// samples reduced to 8; a PNG with any transparency (alpha channel, transparent colour) keeps it as
+    /// RGBA, everything else is RGB. Truncated or corrupt data is an error.
     static ImageDecodeResult Decode(std::span<const std::uint8_t> bytes, const ImageLimits& limits = {});
 
     /// The size the header declares, checked against `limits`, without decoding any pixel: a cheap

@@ -139,6 +139,7 @@ void ObjectBuilder::AddComponents(GameObject& object, const nlohmann::json& list
                 throw ContentError(file_, where + " (" + type + ")", key, "is not a field of " + type);
             }
         }
+        engine_.ComponentAdded(*component);
         object.components_.push_back(std::move(component));
     }
 }

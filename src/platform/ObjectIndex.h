@@ -6,6 +6,10 @@
 //   - objects by tag: an object is in while it is active in the hierarchy.
 // Both lists are in no particular order (removal swaps the last entry in). A list must not be iterated
 // while the loop body adds or removes entries of the same list.
+//
+// Each list has room for every component of its type (object with its tag) in existence, made as they
+// are created (Expect) rather than as they activate: a pool prepared ahead of play leaves nothing to grow
+// when its instances come out.
 
 #include <cstddef>
 #include <typeinfo>
@@ -49,6 +53,11 @@ class LiveComponents {
 
 class ObjectIndex {
   public:
+    /// A component or object now exists (and may join its list); Forget when it no longer does.
+    void Expect(const Component& component);
+    void Forget(const Component& component);
+    void Expect(const GameObject& object);
+    void Forget(const GameObject& object);
     void AddLive(Component& component);
     void RemoveLive(Component& component);
     void AddTagged(GameObject& object);
@@ -60,8 +69,14 @@ class ObjectIndex {
     const std::vector<GameObject*>& Tagged(Tag tag) const;
 
   private:
-    std::unordered_map<const std::type_info*, std::vector<Component*>> live_;
-    std::unordered_map<Tag, std::vector<GameObject*>> tagged_;
+    template <class T>
+    struct List {
+        std::vector<T*> items;
+        std::size_t known = 0;  // in existence, whether in the list or not
+        void Expect();
+    };
+    std::unordered_map<const std::type_info*, List<Component>> live_;
+    std::unordered_map<Tag, List<GameObject>> tagged_;
 };
 
 }  // namespace sky

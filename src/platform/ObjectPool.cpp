@@ -30,6 +30,12 @@ GameObject& ObjectPool::Spawn(const SpawnDef& def) {
     return o;
 }
 
+GameObject& ObjectPool::TakeOut(const SpawnDef& def) {
+    GameObject& o = Spawn(def);
+    OnObjectDestroyed(o);  // off the books, as if the pool had never made it
+    return o;
+}
+
 GameObject& ObjectPool::Prepare(const Template& prefab, GameObject* parent) {
     auto object = ObjectBuilder::Detached(engine_, prefab);
     object->SetActive(false);

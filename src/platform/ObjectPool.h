@@ -9,6 +9,8 @@
 // reuse (handles taken before then stop resolving); an object the pool did not make is destroyed.
 // Prepare makes an instance ahead of need (built, attached inactive, none of its steps run), so a
 // later Spawn only activates it: play that spawns from prepared instances allocates nothing.
+// TakeOut hands out an instance for good, as if built outright (a prepared one when the pool has one):
+// the pool forgets it, so recycling it destroys it.
 
 #include <cstdint>
 #include <unordered_map>
@@ -26,6 +28,8 @@ class ObjectPool {
     explicit ObjectPool(Engine& engine) : engine_(engine) {}
 
     GameObject& Spawn(const SpawnDef& def);
+    /// Spawns as Spawn does, and gives the instance up: it is no longer counted, kept or recycled.
+    GameObject& TakeOut(const SpawnDef& def);
     void Recycle(GameObject& instance);
     /// Builds one more instance of the template and keeps it for reuse, inactive under `parent`. Its
     /// created and enabled steps run when it is first spawned.

@@ -298,6 +298,7 @@ void Physics2D::Reserve(const GameObject& object) {
     std::vector<Collider2D*> colliders;
     object.GetComponentsInChildren(colliders, true, ComponentMatch::Derived);
     for (Collider2D* c : colliders) impl_->contacts.Register(*c);
+    impl_->world.KeepBodies(impl_->contacts.ids());
 }
 
 void Physics2D::AddBody(Rigidbody2D& b) {

@@ -93,8 +93,8 @@ class Physics2D {
     void AddCollider(Collider2D& c);
     void RemoveCollider(Collider2D& c);
     void ForgetCollider(Collider2D& c);  ///< the collider is being destroyed
-    /// Enters the colliders of an object made ahead of play (a pool's) in the contact table now, so
-    /// their first activation in play allocates nothing there.
+    /// Enters the colliders of an object made ahead of play (a pool's) in the contact table now, and
+    /// keeps a body record for each, so their first activation in play allocates nothing there.
     void Reserve(const GameObject& object);
     void AddBody(Rigidbody2D& b);
     void RemoveBody(Rigidbody2D& b);

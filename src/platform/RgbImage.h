@@ -1,5 +1,6 @@
 #pragma once
-// A decoded picture in 24-bit RGB, the form the game's raw-texture images take (no alpha, no mipmaps).
+// A decoded picture in 8-bit RGB, with the file's alpha channel when it has one (rounded icons, clear
+// corners), the form the game's raw-texture images take (no mipmaps).
 
 #include <cstddef>
 #include <cstdint>
@@ -13,17 +14,26 @@ struct RgbPixel {
 };
 
 struct RgbImage {
-    int width = 0;   ///< pixels, > 0 for a decoded image
-    int height = 0;  ///< pixels, > 0 for a decoded image
-    /// width * height * 3 bytes: rows from the top of the picture down, each pixel r, g, b, no row padding.
+    int width = 0;     ///< pixels, > 0 for a decoded image
+    int height = 0;    ///< pixels, > 0 for a decoded image
+    int channels = 3;  ///< 3: r, g, b; 4: r, g, b, a (straight, not premultiplied alpha)
+    /// width * height * channels bytes: rows from the top of the picture down, no row padding.
     std::vector<std::uint8_t> pixels;
 
     bool Empty() const { return width <= 0 || height <= 0; }
-    /// The pixel at column x (0 = left), row y (0 = top); both must lie inside the image.
+    bool HasAlpha() const { return channels == 4; }
+    /// The colour of the pixel at column x (0 = left), row y (0 = top); both must lie inside the image.
     RgbPixel At(int x, int y) const {
-        std::size_t i =
-            (static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)) * 3;
+        const std::size_t i = Offset(x, y);
         return {pixels[i], pixels[i + 1], pixels[i + 2]};
+    }
+    /// The pixel's opacity, 0 (clear) to 255; 255 everywhere in a picture without alpha.
+    std::uint8_t AlphaAt(int x, int y) const { return HasAlpha() ? pixels[Offset(x, y) + 3] : 255; }
+
+  private:
+    std::size_t Offset(int x, int y) const {
+        return (static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)) *
+               static_cast<std::size_t>(channels);
     }
 };
 

@@ -25,6 +25,7 @@ namespace sky {
 class Animator;
 class Camera;
 class EnemyController;
+class ShotController;
 struct Template;
 
 class PlaneController : public Component {
@@ -159,6 +160,7 @@ class PlaneController : public Component {
     void WriteWeaponSnapshot(nlohmann::json& snapshot) const;
     ObjectHandle deathExplosion_;           ///< the current life's death explosion while it plays
     std::vector<EnemyController*> bombed_;  ///< the bomb's look-up of the enemies, its storage kept
+    std::vector<ShotController*> guns_;     ///< the guns of the set just switched on, its storage kept
     // --- end of the weapons section ----------------------------------------------------------------
 
     Reach Within(const Margins& margins) const;

@@ -25,8 +25,8 @@
 namespace sky {
 namespace {
 
-void StartShotControllers(GameObject& gunSet) {
-    std::vector<ShotController*> guns;
+void StartShotControllers(GameObject& gunSet, std::vector<ShotController*>& guns) {
+    guns.clear();
     gunSet.GetComponentsInChildren(guns, false);
     for (ShotController* gun : guns) gun->StartShotRoutine();
 }
@@ -71,7 +71,7 @@ void PlaneController::SetShoot() {
         if (!set) continue;
         bool ofLevel = set->name.find(level) != std::string::npos;
         set->SetActive(ofLevel);
-        if (ofLevel) StartShotControllers(*set);
+        if (ofLevel) StartShotControllers(*set, guns_);
     }
 }
 

@@ -85,26 +85,32 @@ TEST_F(WavePreparerTest, TheBulletsAndEffectsOfEveryWaveAreReadyBeforePlayAndPla
     auto made = [&] {
         std::vector<int> c;
         for (const WavePreparer::Need& n : preparer->bullets()) c.push_back(bullets.count(*n.prefab));
-        for (const WavePreparer::Need& n : preparer->effects()) c.push_back(engine.pool().Count(*n.prefab));
+        for (const auto* list : {&preparer->effects(), &preparer->rewards()}) {
+            for (const WavePreparer::Need& n : *list) c.push_back(engine.pool().Count(*n.prefab));
+        }
         return c;
     };
     std::vector<std::string> names;
     std::vector<int> needs;
-    for (const auto* list : {&preparer->bullets(), &preparer->effects()}) {
+    for (const auto* list : {&preparer->bullets(), &preparer->effects(), &preparer->rewards()}) {
         for (const WavePreparer::Need& n : *list) {
             names.push_back(n.prefab->name);
             needs.push_back(n.count);
         }
     }
     EXPECT_THAT(names, ::testing::IsSupersetOf({"bullets/player_l1", "bullets/enemy_round", "items/coin",
-                                                "effects/explosion_enemy", "effects/hit_small"}))
-        << "the ship's and the enemies' shots, the enemies' drops and hits";
-    EXPECT_EQ(made(), needs) << "made on the menu";
+                                                "effects/explosion_enemy", "effects/hit_small",
+                                                "items/upgrade", "items/coin_big"}))
+        << "the ship's and the enemies' shots, the enemies' drops and hits, the bosses' rewards";
+    // A template both dropped and a boss's reward is counted once, with both shares.
+    const std::vector<int> before = made();
+    for (std::size_t i = 0; i < needs.size(); ++i)
+        EXPECT_GE(before[i], needs[i]) << names[i] << " made on the menu";
 
     UIManager::Instance->PressedButtonClassic();
     Run(20);
     EXPECT_GT(bullets.liveCount(), 0);
-    EXPECT_EQ(made(), needs) << "play took made ones and built none";
+    EXPECT_EQ(made(), before) << "play took made ones and built none";
 }
 
 TEST_F(WavePreparerTest, TheFreestyleStreamBuildsNoneEither) {

@@ -18,6 +18,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (r.Ok() == r.image.Empty() || (r.Ok() && format == sky::ImageFormat::Unknown)) std::abort();
     if (!r.Ok()) return 0;
     if (!sky::ImageDecoder::CheckSize(r.image.width, r.image.height, limits).empty()) std::abort();
-    if (r.image.pixels.size() != static_cast<std::size_t>(r.image.width) * r.image.height * 3) std::abort();
+    if (r.image.pixels.size() != static_cast<std::size_t>(r.image.width) * r.image.height * r.image.channels)
+        std::abort();
     return 0;
 }

@@ -284,6 +284,31 @@ TEST_F(EngineTest, PreparedInstancesWaitInactiveAndAreTheOnesSpawned) {
     EXPECT_EQ(e.pool().Count(coin), 0);
 }
 
+// Taken out for good: a prepared instance when there is one, else one built there and then; either way
+// the pool forgets it, and recycling it destroys it.
+TEST_F(EngineTest, TakenOutInstancesLeaveThePoolForGood) {
+    testing::TempDir assets;
+    const Template& coin = EngineWithCoin(assets);
+    Engine& e = engine();
+    GameObject& holder = e.CreateObject("ObjectPool");
+    const std::uint64_t made = e.pool().Prepare(coin, &holder).id();
+    for (bool prepared : {true, false}) {
+        SCOPED_TRACE(prepared ? "prepared" : "built");
+        GameObject& out = e.pool().TakeOut({.prefab = &coin, .position = {2, 1, 0}});
+        EXPECT_EQ(out.id() == made, prepared);
+        EXPECT_TRUE(out.activeInHierarchy());
+        EXPECT_EQ(out.parent(), nullptr);
+        EXPECT_EQ(out.transform().position(), (Vector3{2, 1, 0}));
+        EXPECT_EQ(e.pool().Count(coin), 0);
+        EXPECT_FALSE(e.pool().IsSpawned(out));
+        const std::uint64_t id = out.id();
+        e.pool().Recycle(out);
+        e.Frame(1.0f / 60.0f);
+        EXPECT_EQ(e.Resolve(id), nullptr);
+        EXPECT_EQ(e.pool().FreeCount(coin), 0);
+    }
+}
+
 // Without a writer thread, a frame's preference writes are committed in that frame's last step.
 TEST_F(EngineTest, FrameEndsByStoringPreferencesWhenThereIsNoWriterThread) {
     engine_ = std::make_unique<Engine>(Engine::Options{

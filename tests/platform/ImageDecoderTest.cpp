@@ -27,18 +27,21 @@ struct DecodeCase {
     std::string file;
     int width, height;
     std::function<RgbPixel(int x, int y)> expected;
-    int tolerance;  // JPEG is lossy
+    int tolerance;                         // JPEG is lossy
+    std::vector<std::uint8_t> alpha = {};  // per pixel, left to right, of a picture that keeps its alpha
 };
 
-TEST(ImageDecoder, DecodesEveryPixelLayoutToRgbRowsFromTheTop) {
+TEST(ImageDecoder, DecodesEveryPixelLayoutToRgbRowsFromTheTopKeepingTransparency) {
     const RgbPixel rgb[2][3] = {{{255, 0, 0}, {0, 255, 0}, {0, 0, 255}},
                                 {{0, 0, 0}, {255, 255, 255}, {10, 20, 30}}};
     const RgbPixel rgba[2] = {{200, 100, 50}, {1, 2, 3}};
     const RgbPixel palette[4] = {{9, 8, 7}, {50, 60, 70}, {255, 0, 255}, {1, 2, 3}};
     const std::vector<DecodeCase> cases = {
         {"rgb.png", 3, 2, [&](int x, int y) { return rgb[y][x]; }, 0},
-        {"rgba.png", 2, 1, [&](int x, int) { return rgba[x]; }, 0},        // alpha dropped, colour kept
-        {"palette.png", 4, 1, [&](int x, int) { return palette[x]; }, 0},  // 2-bit indices
+        {"rgba.png", 2, 1, [&](int x, int) { return rgba[x]; }, 0, {0, 255}},  // a clear pixel keeps its
+                                                                               // colour
+        {"palette.png", 4, 1, [&](int x, int) { return palette[x]; }, 0},      // 2-bit indices
+        {"palette-trns.png", 4, 1, [&](int x, int) { return palette[x]; }, 0, {0, 128, 255, 255}},
         {"gray16.png", 2, 1,
          [](int x, int) {
              return x == 0 ? RgbPixel{0, 0, 0} : RgbPixel{255, 255, 255};
@@ -63,13 +66,18 @@ TEST(ImageDecoder, DecodesEveryPixelLayoutToRgbRowsFromTheTop) {
         ASSERT_TRUE(result.Ok()) << result.error;
         ASSERT_EQ(result.image.width, c.width);
         ASSERT_EQ(result.image.height, c.height);
-        ASSERT_EQ(result.image.pixels.size(), std::size_t(c.width * c.height * 3));
+        const int channels = c.alpha.empty() ? 3 : 4;
+        ASSERT_EQ(result.image.channels, channels);
+        ASSERT_EQ(result.image.pixels.size(), std::size_t(c.width * c.height * channels));
+        EXPECT_EQ(ImageDecoder::ReadSize(ReadImage(c.file)).channels, channels);
         for (int y = 0; y < c.height; ++y) {
             for (int x = 0; x < c.width; ++x) {
                 RgbPixel got = result.image.At(x, y), want = c.expected(x, y);
                 EXPECT_LE(std::abs(got.r - want.r), c.tolerance) << x << "," << y;
                 EXPECT_LE(std::abs(got.g - want.g), c.tolerance) << x << "," << y;
                 EXPECT_LE(std::abs(got.b - want.b), c.tolerance) << x << "," << y;
+                const int opacity = c.alpha.empty() ? 255 : c.alpha[static_cast<std::size_t>(x)];
+                EXPECT_EQ(result.image.AlphaAt(x, y), opacity) << x << "," << y;
             }
         }
     }

@@ -125,6 +125,18 @@ TEST_F(PromotionTest, IconWidgetsShareOneRotation) {
     for (size_t i = 1; i < handed.size(); ++i) EXPECT_EQ(handed[i], firstCycle[(i - 1) % 3]) << i;
 }
 
+// The icons are in (and decoded: one that will not decode is not kept) by the time the feed counts as
+// loaded, so the rotation only hands out kept pictures.
+TEST_F(PromotionTest, IconsArriveBeforeTheFeedCountsAsLoaded) {
+    server.Route("/img/A.png", test::HttpRoute::Body(FixtureFile("images/rgba.png"), "image/png"));
+    server.Route("/img/B.png", test::HttpRoute::Body(FixtureFile("images/truncated.png"), "image/png"));
+    MoregameManager& feed = StartFeed("h\n" + Row("A") + Row("B") + Row("C"));
+    EXPECT_EQ(feed.MoregameLoaded.size(), 1u);
+    EXPECT_TRUE(feed.MoregameLoaded.Contains("com.example.A"));
+    EXPECT_EQ(server.Hits("/img/A.png"), 1);
+    EXPECT_EQ(server.Hits("/img/B.png"), 1) << "fetched ahead too, and dropped";
+}
+
 // C's picture is cut short after a sound header: it arrives, and fails only when first shown.
 TEST_F(PromotionTest, PicturesAreCachedByPackageAndAFailedDownloadIsTriedAgain) {
     server.Route("/img/A.png", test::HttpRoute::Body(FixtureFile("images/rgb.png"), "image/png"));

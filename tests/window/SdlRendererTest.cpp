@@ -21,6 +21,7 @@
 #include "platform/sdl/TextureAtlas.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/RawImage.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 
@@ -164,6 +165,39 @@ TEST_F(SoftwareDraw, FilledImagesShowTheirFractionFromTheirOrigin) {
     EXPECT_EQ(At(80, 480).r, 255);
     EXPECT_EQ(At(460, 480).r, 255);
     EXPECT_EQ(At(60, 480).r, 0);
+}
+
+// A raw picture with alpha (a promotion icon's rounded corners) lets what is under it show where it is
+// clear; one without alpha covers its whole rectangle.
+TEST_F(SoftwareDraw, ARawPictureIsSeenThroughWhereItsAlphaIsClear) {
+    GameObject& canvas = engine_->CreateObject("Canvas");
+    canvas.AddComponent<Canvas>();
+    GameObject& under = engine_->CreateObject("under", &canvas);
+    under.AddComponent<RectTransform>().sizeDelta = {400, 100};  // x 70…470, y 430…530
+    under.AddComponent<Image>().sprite = "white";
+    GameObject& icon = engine_->CreateObject("icon", &canvas);
+    icon.AddComponent<RectTransform>().sizeDelta = {400, 100};
+    auto& raw = icon.AddComponent<RawImage>();
+    auto picture = std::make_shared<RgbImage>();
+    picture->width = 2;
+    picture->height = 1;
+    picture->channels = 4;
+    picture->pixels = {255, 0, 0, 0, 255, 0, 0, 255};  // a clear left half, an opaque red right half
+    raw.texture = picture;
+    Draw();
+    Rgb left = At(120, 480), right = At(420, 480);
+    EXPECT_EQ(left.r + left.g + left.b, 3 * 255) << "the white image under the clear half";
+    EXPECT_EQ(right.r, 255);
+    EXPECT_EQ(right.g + right.b, 0);
+
+    auto opaque = std::make_shared<RgbImage>();
+    opaque->width = 2;
+    opaque->height = 1;
+    opaque->pixels = {0, 0, 255, 0, 0, 255};
+    raw.texture = opaque;
+    Draw();
+    EXPECT_EQ(At(120, 480).b, 255);
+    EXPECT_EQ(At(120, 480).r, 0);
 }
 
 // The nine pieces of a sliced picture meet on whole pixels wherever the rectangle falls: the software

@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 """Renders the demo promotion pictures from the icon SVGs in this folder (needs rsvg-convert, from
-Debian's librsvg2-bin): icons/<game>.png (256 px), and full/<game>_ver.png (360 x 640, portrait) and
+Debian's librsvg2-bin): icons/<game>.png (256 px, RGBA: clear around the icon's rounded corners), and full/<game>_ver.png (360 x 640, portrait) and
 full/<game>_hor.png (640 x 360, landscape), each the game's icon with its title and a play button."""
 import pathlib
 import re
@@ -48,9 +48,11 @@ def page(stem, width, height):
 </svg>"""
 
 
-def render(svg_path, png_path, width, height):
-    subprocess.run(["rsvg-convert", "-w", str(width), "-h", str(height), "-b", "#000000", "-o", str(png_path),
-                    str(svg_path)], check=True)
+def render(svg_path, png_path, width, height, backdrop=None):
+    """backdrop None keeps the picture's own transparency (RGBA); a colour flattens it onto that (RGB)."""
+    fill = ["-b", backdrop] if backdrop else []
+    subprocess.run(["rsvg-convert", "-w", str(width), "-h", str(height), *fill, "-o", str(png_path), str(svg_path)],
+                   check=True)
 
 
 def main():
@@ -62,7 +64,7 @@ def main():
             for suffix, (w, h) in {"ver": (360, 640), "hor": (640, 360)}.items():
                 svg = pathlib.Path(tmp) / f"{stem}_{suffix}.svg"
                 svg.write_text(page(stem, w, h))
-                render(svg, HERE.parent / "full" / f"{stem}_{suffix}.png", w, h)
+                render(svg, HERE.parent / "full" / f"{stem}_{suffix}.png", w, h, "#000000")
 
 
 if __name__ == "__main__":

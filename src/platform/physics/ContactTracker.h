@@ -26,6 +26,8 @@ class ContactTracker : public b2ContactListener {
     void Register(Collider2D& c);  // also ahead of activation, by pools (see Physics2D::Reserve)
     /// The collider is being destroyed: its pairs can no longer name it.
     void Forget(Collider2D& c);
+    /// Contact ids handed out so far (reused once free): at least as many as colliders exist at once.
+    std::size_t ids() const { return colliders_.size(); }
     /// While set, fixture removals end their overlaps for good (see above).
     void SetRealRemoval(bool real) { realRemoval_ = real; }
 

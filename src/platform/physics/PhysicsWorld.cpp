@@ -116,6 +116,16 @@ PhysicsBody& PhysicsWorld::NewBody(GameObject& object, Rigidbody2D* rb) {
     return rec;
 }
 
+void PhysicsWorld::KeepBodies(std::size_t shapes) {
+    while (bodies_.size() + spare_.size() < shapes) {
+        spare_.push_back(std::make_unique<PhysicsBody>());
+        spare_.back()->colliders.reserve(1);
+    }
+    // Either list may come to hold every record.
+    bodies_.reserve(bodies_.size() + spare_.size());
+    spare_.reserve(bodies_.size() + spare_.size());
+}
+
 void PhysicsWorld::FreeBody(PhysicsBody& rec) {
     world_.DestroyBody(rec.body);
     ++revision_;

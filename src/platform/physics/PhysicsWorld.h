@@ -66,6 +66,10 @@ class PhysicsWorld {
     /// to bodies of their own.
     void RemoveBody(Rigidbody2D& rb);
 
+    /// Keeps a body record ready for each of `shapes` colliders (those made ahead by pools included), so
+    /// spawning them in play makes none.
+    void KeepBodies(std::size_t shapes);
+
     /// Before a step or a query: body settings, transform poses and changed shapes into Box2D.
     void PushPoses();
     /// Moves the simulated bodies by `dt` seconds and writes their poses into their transforms.

@@ -45,6 +45,13 @@ void Animator::Load(ContentReader& reader) {
     // Bound on every activation, into this storage.
     bound_.reserve(ctrl_->bindings.size());
     used_.reserve(ctrl_->bindings.size());
+    KeepParameters();
+}
+
+// Every parameter of the controller has its entry from the start: setting one in play allocates nothing.
+void Animator::KeepParameters() {
+    for (const auto& [name, kind] : ctrl_->parameters)
+        (kind == AnimatorController::Param::Bool ? bools_ : triggers_).try_emplace(name, false);
 }
 
 void Animator::SetController(const std::string& name) {
@@ -52,6 +59,7 @@ void Animator::SetController(const std::string& name) {
     if (isActiveAndEnabled() && ctrl_) OnDisable();
     ctrl_ = std::move(next);
     controller = name;
+    KeepParameters();
     bound_.clear();
     state_ = -1;
     if (isActiveAndEnabled()) OnEnable();

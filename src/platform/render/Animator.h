@@ -94,6 +94,7 @@ class Animator : public Component {
         float appliedRotation = 0;
         bool animated = false;  // the current state has a track for it
     };
+    void KeepParameters();
     void Bind();
     void Enter(int state);
     void Advance(float dt);

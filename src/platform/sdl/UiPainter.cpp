@@ -254,10 +254,13 @@ void UiPainter::DrawRaw(const RawImage& raw, const SDL_FRect& r) {
     auto it = raw_.find(image);
     if (it == raw_.end() || it->second.image.expired()) {
         if (it != raw_.end()) SDL_DestroyTexture(it->second.texture);
-        SDL_Texture* t = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB24, SDL_TEXTUREACCESS_STATIC,
-                                           image->width, image->height);
+        SDL_Texture* t =
+            SDL_CreateTexture(renderer_, image->HasAlpha() ? SDL_PIXELFORMAT_RGBA32 : SDL_PIXELFORMAT_RGB24,
+                              SDL_TEXTUREACCESS_STATIC, image->width, image->height);
         if (!t) return;
-        SDL_UpdateTexture(t, nullptr, image->pixels.data(), image->width * 3);
+        // Blended, so clear corners stay clear (a new texture copies its pixels over what is under it).
+        if (image->HasAlpha()) SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+        SDL_UpdateTexture(t, nullptr, image->pixels.data(), image->width * image->channels);
         it = raw_.insert_or_assign(image, RawTexture{raw.texture, t}).first;
     }
     sdl::Tint(it->second.texture, raw.color);

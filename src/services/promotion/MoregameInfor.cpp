@@ -6,6 +6,15 @@
 
 namespace sky {
 
+void MoregameInfor::MakeRoomFor(const MoregameInfor& other) {
+    GameName.reserve(other.GameName.size());
+    IconLink.reserve(other.IconLink.size());
+    GameLink.reserve(other.GameLink.size());
+    FullLink.reserve(other.FullLink.size());
+    IconFullVerLink.reserve(other.IconFullVerLink.size());
+    IconFullHorLink.reserve(other.IconFullHorLink.size());
+}
+
 void MoregameInfor::Load(ContentReader& r, std::string_view field) {
     if (!r.Has(field)) return;
     const auto& record = r.entry().at(std::string(field));

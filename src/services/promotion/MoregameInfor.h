@@ -17,6 +17,8 @@ struct MoregameInfor {
     std::string IconFullHorLink;  ///< landscape full-screen picture (full-screen sheet)
 
     bool operator==(const MoregameInfor&) const = default;
+    /// Grows each text's room to hold `other`'s, so copying it in later allocates nothing.
+    void MakeRoomFor(const MoregameInfor& other);
     /// The editor record: the object under `field` of a component's entry, with the six keys (all
     /// optional, texts).
     void Load(ContentReader& reader, std::string_view field);

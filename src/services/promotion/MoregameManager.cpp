@@ -219,9 +219,13 @@ void MoregameManager::MapFullRows(sky::MoregameInfors& list, const SheetTable& t
 
 // --- feeds ----------------------------------------------------------------------------------------
 
+// The icons are fetched and decoded before the feed says it is loaded: the widgets then rotate through
+// kept pictures, and a rotation in play allocates nothing.
 Routine MoregameManager::WaitLoadMoreGame() {
     co_await WaitUntil([this] { return IsLoadingGoogleSheet; });
     LoadMoregame(MoregameInfors, false);
+    Routine icons = FetchAhead(MoregameInfors, MoregameLoaded, &MoregameInfor::IconLink, true);
+    co_await icons;
     IsMoregameLoaded = true;
 }
 
@@ -238,14 +242,21 @@ bool MoregameManager::LoadMoregame(sky::MoregameInfors& list, bool isFull) {
     if (!isFull) {
         _moregameCanUse.insert(_moregameCanUse.end(), list.Moregames.begin(), list.Moregames.end());
         MyExtension::Shuffle1(_moregameCanUse, engine().random());
+        // The rotation moves games between the two lists: room for all in each, so it never allocates.
+        _moregameCanUse.reserve(_moregameCanUse.size() + _moregameUsed.size());
+        _moregameUsed.reserve(_moregameCanUse.capacity());
     }
     return true;
 }
 
 std::string MoregameManager::GetPackage(const std::string& link) const {
-    std::string package = link;
-    if (!APP_LINK.empty()) Replace(package, APP_LINK, "");
-    return package;
+    return PackageOf(link);
+}
+
+const std::string& MoregameManager::PackageOf(const std::string& link) const {
+    package_.assign(link);
+    if (!APP_LINK.empty()) Replace(package_, APP_LINK, "");
+    return package_;
 }
 
 }  // namespace sky

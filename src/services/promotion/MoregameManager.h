@@ -2,9 +2,11 @@
 // The cross-promotion feed: the makers' other games, read once per run from two published sheets
 // (icons, full-screen pictures) as CSV, without the games already installed. Icon widgets share one
 // shuffled rotation; the full-screen widget gets a random game in the picture of the screen's
-// orientation. Pictures are downloaded once and kept by package id within a budget (settings), the
-// full-screen ones fetched ahead only as far as the budget has room. One instance
-// survives every scene load (`Ins`). Every download is polled from routines: nothing waits on the network.
+// orientation. Pictures are downloaded once and kept by package id within a budget (settings), and
+// fetched ahead as far as the budget has room: the icons (decoded too) before the feed counts as loaded,
+// so the rotation in play only hands out kept pictures, the full-screen ones as soon as their sheet is in.
+// One instance survives every scene load (`Ins`). Every download is polled from routines: nothing waits on
+// the network.
 
 #include <functional>
 #include <map>
@@ -100,12 +102,19 @@ class MoregameManager : public Component {
     /// Downloads a picture into `cache` under the game's package id; then `done` with it (or null).
     Routine TryStartTexture(std::string iconLink, std::string GameLink, PictureCache* cache,
                             std::function<void(const Picture&)> done);
+    /// Downloads the pictures `link` names of the games of `feed` the cache has room for, and waits for them.
+    Routine FetchAhead(const ::sky::MoregameInfors& feed, PictureCache& cache,
+                       std::string MoregameInfor::*link, bool decode);
     void TakeNextIcon(MoregameInfor& game);
     void TakeRandomFull(MoregameInfor& game);
     /// Downloads a picture into `cache` and hands it to the widget behind `item`, if it still exists.
     Routine DownloadFor(ObjectHandle item, std::string link, std::string gameLink, PictureCache* cache);
     const std::string& SheetId() const;
+    /// GetPackage into a text kept for the purpose: valid until the next call, allocates nothing once warm.
+    const std::string& PackageOf(const std::string& link) const;
     void AddSnapshot();
+
+    mutable std::string package_;  // PackageOf's answer
 };
 
 }  // namespace sky

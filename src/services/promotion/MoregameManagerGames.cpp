@@ -35,17 +35,31 @@ MoregameWidget* Resolve(const Engine& engine, ObjectHandle handle) {
 Routine MoregameManager::WaitLoadAllTextureFullMore() {
     co_await WaitUntil([this] { return IsLoadingFullGoogleSheet; });
     // The full-screen finisher resumes first in this frame: installed games are gone already.
-    // Only as many as the cache keeps: the rest are fetched when a widget asks for them.
-    bool portrait = API::IsPortrail(engine());
-    std::size_t ahead = 0;
-    for (const MoregameInfor& game : FullMoregameInfors.Moregames) {
-        if (ahead == FullMoregameLoaded.budget.maxCount) break;
-        const std::string& link = portrait ? game.IconFullVerLink : game.IconFullHorLink;
-        if (!link.empty() && !FullMoregameLoaded.Contains(GetPackage(game.GameLink))) {
-            StartCoroutine(TryStartTexture(link, game.GameLink, &FullMoregameLoaded, {}));
-            ++ahead;
-        }
+    const bool portrait = API::IsPortrail(engine());
+    Routine pictures =
+        FetchAhead(FullMoregameInfors, FullMoregameLoaded,
+                   portrait ? &MoregameInfor::IconFullVerLink : &MoregameInfor::IconFullHorLink, false);
+    co_await pictures;
+}
+
+// Only as many as the cache keeps: the rest are fetched when a widget asks for them. Waits for all of
+// them; `decode` decodes each as it arrives (one that will not decode is not kept).
+Routine MoregameManager::FetchAhead(const sky::MoregameInfors& feed, PictureCache& cache,
+                                    std::string MoregameInfor::*link, bool decode) {
+    std::size_t started = 0, pending = 0;
+    for (const MoregameInfor& game : feed.Moregames) {
+        if (started == cache.budget.maxCount) break;
+        const std::string& address = game.*link;
+        if (address.empty() || cache.Contains(GetPackage(game.GameLink))) continue;
+        ++started;
+        ++pending;
+        auto arrived = [this, &cache, &pending, decode, gameLink = game.GameLink](const Picture& picture) {
+            --pending;
+            if (decode && picture && !picture->Pixels()) cache.Forget(GetPackage(gameLink));
+        };
+        StartCoroutine(TryStartTexture(address, game.GameLink, &cache, arrived));
     }
+    co_await WaitUntil([&pending] { return pending == 0; });
 }
 
 Routine MoregameManager::TryStartTexture(std::string iconLink, std::string GameLink, PictureCache* cache,
@@ -64,16 +78,18 @@ Routine MoregameManager::TryStartTexture(std::string iconLink, std::string GameL
 }
 
 // Icon widgets share one shuffled rotation: a random game not yet shown, or else the longest shown.
+// Games move between the lists, never copied, except into the widget's record.
 void MoregameManager::TakeNextIcon(MoregameInfor& game) {
     if (_moregameCanUse.empty() && !_moregameUsed.empty()) {
-        _moregameCanUse.push_back(_moregameUsed.front());
+        _moregameCanUse.push_back(std::move(_moregameUsed.front()));
         _moregameUsed.erase(_moregameUsed.begin());
     }
     if (_moregameCanUse.empty()) return;
-    int index = engine().random().Range(0, static_cast<int>(_moregameCanUse.size()));
-    game = _moregameCanUse[static_cast<size_t>(index)];
-    _moregameCanUse.erase(_moregameCanUse.begin() + index);
-    _moregameUsed.push_back(game);
+    const auto index =
+        static_cast<size_t>(engine().random().Range(0, static_cast<int>(_moregameCanUse.size())));
+    game = _moregameCanUse[index];
+    _moregameUsed.push_back(std::move(_moregameCanUse[index]));
+    _moregameCanUse.erase(_moregameCanUse.begin() + static_cast<std::ptrdiff_t>(index));
 }
 
 void MoregameManager::TakeRandomFull(MoregameInfor& game) {
@@ -82,20 +98,23 @@ void MoregameManager::TakeRandomFull(MoregameInfor& game) {
         game = games[static_cast<size_t>(engine().random().Range(0, static_cast<int>(games.size())))];
 }
 
-// A full-screen game without a picture for the screen's orientation is not shown at all.
+// A full-screen game without a picture for the screen's orientation is not shown at all. A game whose
+// picture is kept is handed out without allocating (the widget's record has room for every game).
 void MoregameManager::GetGame(MoregameWidget& item) {
     const bool icon = item.feed() == MoregameFeed::Icons;
+    for (const MoregameInfor& g : (icon ? MoregameInfors : FullMoregameInfors).Moregames)
+        item.Infor.MakeRoomFor(g);
     icon ? TakeNextIcon(item.Infor) : TakeRandomFull(item.Infor);
     const MoregameInfor& game = item.Infor;
-    std::string link =
+    const std::string& link =
         icon ? game.IconLink : (API::IsPortrail(engine()) ? game.IconFullVerLink : game.IconFullHorLink);
     if (!icon && link.empty()) return;
     item.IsLoading = true;
     PictureCache& cache = icon ? MoregameLoaded : FullMoregameLoaded;
-    if (Picture kept = cache.Find(GetPackage(game.GameLink))) {
-        if (!item.ApplyMoregameInfor(kept)) cache.Forget(GetPackage(game.GameLink));
+    if (Picture kept = cache.Find(PackageOf(game.GameLink))) {
+        if (!item.ApplyMoregameInfor(kept)) cache.Forget(PackageOf(game.GameLink));
     } else {
-        StartCoroutine(DownloadFor(item.gameObject().handle(), std::move(link), game.GameLink, &cache));
+        StartCoroutine(DownloadFor(item.gameObject().handle(), link, game.GameLink, &cache));
     }
 }
 
