@@ -66,7 +66,7 @@ void ReplayRecorder::NoteScreen(const Screen& s) {
     Note("screen " + std::to_string(s.width) + " " + std::to_string(s.height) + " " + Exact(s.pixelDensity));
 }
 
-// The share the frame read; it goes in front of the frame, with the input.
+// The share the frame read after drawing; it goes in front of the frame, with the input.
 void ReplayRecorder::NotePrepared(float share) {
     if (share == prepared_) return;
     prepared_ = share;

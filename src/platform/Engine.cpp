@@ -85,7 +85,6 @@ void Engine::Frame(float unscaledSeconds) {
 
     input_.BeginFrame();
     ui_->Process();
-    preparedShare_ = replayedShare_ ? *replayedShare_ : renderer_ ? renderer_->preparedShare() : 1.0f;
     RunStarts();
     fixedAccumulator_ += time_.deltaTime;
     // A small tolerance keeps 1/60 s frames from drifting a physics step late through rounding.
@@ -99,6 +98,8 @@ void Engine::Frame(float unscaledSeconds) {
     RunInvokes();
     tweens_->Update(time_.deltaTime);
     if (renderer_) renderer_->Draw(*this);
+    // Drawing is where the renderer takes in what its worker made.
+    preparedShare_ = replayedShare_ ? *replayedShare_ : renderer_ ? renderer_->preparedShare() : 1.0f;
     ProcessDestroys();
     CompactLists();
     scenes_->EndOfFrame();

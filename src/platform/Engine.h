@@ -2,15 +2,14 @@
 // The engine: owns the clock, the scenes and their objects, and every engine service, and runs frames.
 //
 // Frame order (Frame()):
-//   1. input: queued pointer events take effect, and the UI event system routes them; the renderer's
-//      prepared share is read for the whole frame (preparedShare())
+//   1. input: queued pointer events take effect, and the UI event system routes them
 //   2. first-frame steps (Start) of components that have not started
 //   3. as many fixed physics steps as scaled time allows; per step: every FixedUpdate, the physics
 //      step, then the trigger contacts of that step (to both objects)
 //   4. first-frame steps again, then every Update
 //   5. routines and delayed calls that are due (in that order)
 //   6. tweens
-//   7. drawing
+//   7. drawing, then the renderer's prepared share is read (preparedShare())
 //   8. deferred destroys, then a pending scene switch
 //   9. the preference store's pump (commits queued writes when the store has no writer thread)
 // Nothing scaled (waits, delayed calls, tweens, physics steps) advances while the time scale is 0.
@@ -99,11 +98,11 @@ class Engine {
     Renderer* renderer() const { return renderer_; }
     void SetRenderer(Renderer* renderer) { renderer_ = renderer; }
     /// Share of what the renderer was asked to prepare that is ready to draw (Renderer::preparedShare),
-    /// 0 … 1, as this frame sees it: read once at the start of each frame, so all of the frame agrees; 1
-    /// without a renderer. It follows the rasterizing worker and the drawing's time budget, that is the
-    /// machine, so a recording writes it down and a replay plays it back (ReplayPreparedShare).
+    /// 0 … 1, as read once a frame right after drawing: the end of this frame and all of the next one see
+    /// that value; 1 without a renderer. It follows the rasterizing worker and the drawing's time budget,
+    /// that is the machine, so a recording writes it down and a replay plays it back (ReplayPreparedShare).
     float preparedShare() const { return preparedShare_; }
-    /// Replays: from the next frame on, frames see `share` (the recorded one) whatever the renderer says.
+    /// Replays: from the next frame's reading on, `share` (the recorded one) whatever the renderer says.
     void ReplayPreparedShare(float share) { replayedShare_ = share; }
     /// The sound output: the silent default unless a back end was set.
     Audio& audio() const { return audio_ ? *audio_ : *silentAudio_; }

@@ -87,7 +87,7 @@ TEST_P(SceneManagerTest, BackgroundLoadWaitsForTheRenderersPictures) {
     FramesUntil([&] { return op->progress() >= 0.45f; });
     EXPECT_EQ(op->progress(), 0.45f) << "every file read, no picture ready";
     renderer.share = 0.5f;
-    EXPECT_EQ(op->progress(), 0.45f) << "the renderer is read at the start of a frame, for all of it";
+    EXPECT_EQ(op->progress(), 0.45f) << "the renderer is read once a frame, after drawing";
     Frames(1);
     EXPECT_FLOAT_EQ(op->progress(), 0.675f);
     Frames(3);
