@@ -3,7 +3,9 @@
 // BM_PacedFrame runs the frames as the window loop paces them without vsync (draw, finish the picture,
 // wait for the 1/60 s slot, present) and reports the spread of the gaps between presents.
 // BM_FirstDrawOfAScreen times the draw calls of the frame that first shows a screen of labels,
-// BM_AScoreThatChanges those of a frame whose score text has a new value.
+// BM_AScoreThatChanges those of a frame whose score text has a new value. BM_PlayHud draws the
+// background alone (0) or under a HUD laid out as the play screen's (1): the difference is the HUD's
+// cost, and most of it is in the present, where a software GL rasterizes.
 
 #include <SDL.h>
 #include <benchmark/benchmark.h>
@@ -25,6 +27,7 @@
 #include "platform/sdl/SdlRenderer.h"
 #include "platform/sdl/SdlWindow.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 
@@ -233,6 +236,60 @@ void BM_AScoreThatChanges(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_AScoreThatChanges)->Iterations(300)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The play screen's HUD: a translucent top bar, outlined labels, the level panel, a filled health bar
+// with its heart, the money and the pause button.
+void PlayHud(Engine& engine) {
+    GameObject& canvas = engine.CreateObject("Canvas");
+    canvas.AddComponent<Canvas>();
+    auto element = [&](const char* name, Vector2 anchor, Vector2 size, Vector2 at) -> GameObject& {
+        GameObject& o = engine.CreateObject(name, &canvas);
+        auto& rt = o.AddComponent<RectTransform>();
+        rt.anchorMin = rt.anchorMax = anchor;
+        rt.sizeDelta = size;
+        rt.anchoredPosition = at;
+        return o;
+    };
+    auto image = [&](const char* sprite, Vector2 anchor, Vector2 size, Vector2 at) -> Image& {
+        Image& img = element(sprite, anchor, size, at).AddComponent<Image>();
+        img.sprite = sprite;
+        return img;
+    };
+    auto label = [&](const char* words, Vector2 anchor, Vector2 size, Vector2 at, float fontSize) {
+        Text& t = element(words, anchor, size, at).AddComponent<Text>();
+        t.text = words;
+        t.fontSize = fontSize;
+        t.bold = true;
+        t.color = {1, 1, 1, 1};
+        t.outline = {0, 0, 0, 1};
+    };
+    element("TopBar", {0.5f, 1}, {540, 96}, {0, -48}).AddComponent<Image>().color = {0.05f, 0.07f, 0.15f,
+                                                                                     0.55f};
+    label("SCORE", {0, 1}, {200, 24}, {120, -26}, 18);
+    label("1250", {0, 1}, {220, 44}, {130, -60}, 36);
+    image("ui_panel", {0.5f, 1}, {130, 84}, {0, -48});
+    label("LEVEL", {0.5f, 1}, {120, 24}, {0, -24}, 16);
+    label("02", {0.5f, 1}, {120, 44}, {0, -56}, 38);
+    image("ui_coin", {1, 1}, {28, 28}, {-180, -48});
+    label("37", {1, 1}, {80, 36}, {-120, -48}, 26);
+    image("ui_bar_back", {0, 1}, {200, 26}, {158, -118});
+    Image& health = image("ui_bar_white", {0, 1}, {196, 22}, {158, -118});
+    health.color = {1, 0.35f, 0.35f, 1};
+    health.type = ImageType::Filled;
+    health.fillAmount = 0.6f;
+    image("ui_heart", {0, 1}, {36, 36}, {40, -118});
+    image("ui_button_round", {1, 1}, {68, 68}, {-48, -48});
+}
+
+void BM_PlayHud(benchmark::State& state) {
+    std::unique_ptr<Scene> scene = OpenScene(state, 0);
+    if (!scene) return;
+    if (state.range(0) == 1) PlayHud(*scene->engine);
+    for (int i = 0; i < 5; ++i) scene->Frame();  // every picture and text made first
+    for (auto _ : state) scene->Frame();
+    state.counters["drawn"] = scene->renderer->drawnLastFrame();
+}
+BENCHMARK(BM_PlayHud)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 

@@ -286,6 +286,41 @@ TEST_F(SoftwareDraw, AScaledTextKeepsItsPicture) {
     EXPECT_EQ(renderer_->texts().renderCount(), 1);
 }
 
+// A text's outline and glyphs come from one texture (one draw call): the glyphs lie on the outline,
+// each in its own colour, and the two pictures do not overlap in the texture.
+TEST_F(SoftwareDraw, AnOutlinedTextDrawsItsGlyphsOverItsOutlineFromOneTexture) {
+    GameObject& canvas = engine_->CreateObject("Canvas");
+    canvas.AddComponent<Canvas>();
+    GameObject& o = engine_->CreateObject("label", &canvas);
+    o.AddComponent<RectTransform>().sizeDelta = {500, 200};
+    Text& text = o.AddComponent<Text>();
+    text.text = "HIT";
+    text.fontSize = 120;
+    text.bold = true;
+    text.color = {1, 1, 1, 1};
+    text.outline = {1, 0, 0, 1};
+    Draw();
+    int white = 0, red = 0;
+    for (int y = 380; y < 580; ++y) {
+        for (int x = 20; x < 520; ++x) {
+            Rgb p = At(x, y);
+            white += p.r > 200 && p.g > 200 && p.b > 200 ? 1 : 0;
+            red += p.r > 200 && p.g < 60 && p.b < 60 ? 1 : 0;
+        }
+    }
+    EXPECT_GT(white, 2000) << "the glyphs";
+    EXPECT_GT(red, 1000) << "the outline around them";
+    const TextTexture* t = renderer_->texts().Get(
+        "HIT", {.pixelSize = 120, .bold = true, .wrapPx = 500, .align = TextAlign::Center, .outlinePx = 8});
+    ASSERT_NE(t, nullptr);
+    EXPECT_GT(t->outline.h, t->fill.h);
+    EXPECT_FALSE(SDL_HasIntersection(&t->outline, &t->fill));
+    const TextTexture* plain = renderer_->texts().Get("HIT", {.pixelSize = 120});
+    ASSERT_NE(plain, nullptr);
+    EXPECT_EQ(plain->outline.w, 0);
+    EXPECT_EQ(plain->fill.w, plain->width);
+}
+
 TEST(SpriteAtlas, PacksWithoutOverlapUntilFullThenStartsOver) {
     SDL_Surface* target = SDL_CreateRGBSurfaceWithFormat(0, 8, 8, 32, SDL_PIXELFORMAT_ABGR8888);
     SDL_Renderer* sdl = SDL_CreateSoftwareRenderer(target);

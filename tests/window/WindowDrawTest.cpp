@@ -15,6 +15,9 @@
 #include "platform/render/SpriteRenderer.h"
 #include "platform/sdl/SdlRenderer.h"
 #include "platform/sdl/SdlWindow.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
 
 namespace sky {
 namespace {
@@ -96,6 +99,38 @@ TEST_F(WindowDraw, TheCameraColourShowsWhereTheBackgroundLetsItThrough) {
         s.color = {1, 1, 1, c.alpha};
         EXPECT_NEAR(RedAt(c.x, c.y), c.red, 2) << c.picture << " " << c.width << " of the screen wide, alpha "
                                                << c.alpha << " at " << c.x << ", " << c.y;
+    }
+}
+
+// A Filled image shows its fraction however it is cut: the pieces of a sliced bar cut on the fill's edge,
+// the bar's other pieces and a plain rectangle beside it untouched.
+TEST_F(WindowDraw, AFilledSlicedBarShowsItsFractionOnly) {
+    Write("bar", R"(<rect width="100" height="100" fill="#00ff00"/>)");
+    std::ofstream(dir_.path() / "sprites" / "sliced.svg")
+        << R"(<svg xmlns="http://www.w3.org/2000/svg" width="40" height="20" data-slice="8">)"
+        << R"(<rect width="40" height="20" fill="#0000ff"/></svg>)";
+    GameObject& canvas = engine_->CreateObject("Canvas");
+    canvas.AddComponent<Canvas>();
+    auto image = [&](const char* sprite, Vector2 size, Vector2 at) -> Image& {
+        GameObject& o = engine_->CreateObject(sprite, &canvas);
+        auto& rt = o.AddComponent<RectTransform>();
+        rt.sizeDelta = size;
+        rt.anchoredPosition = at;
+        auto& img = o.AddComponent<Image>();
+        img.sprite = sprite;
+        return img;
+    };
+    Image& bar = image("sliced", {400, 80}, {0, 0});
+    bar.type = ImageType::Filled;
+    bar.fillAmount = 0.3f;
+    image("bar", {100, 80}, {0, 200});
+    struct Case {
+        float x, y;
+        int red;
+    };
+    for (Case c : {Case{0.2f, 0.5f, 0}, Case{0.3f, 0.5f, 0}, Case{0.5f, 0.5f, 255}, Case{0.8f, 0.5f, 255},
+                   Case{0.5f, 0.29f, 0}}) {
+        EXPECT_EQ(RedAt(c.x, c.y), c.red) << c.x << ", " << c.y;
     }
 }
 

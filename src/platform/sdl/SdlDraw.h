@@ -44,6 +44,13 @@ inline void FillRect(SDL_Renderer* renderer, const SDL_FRect& r, Color c) {
     SDL_RenderFillRectF(renderer, &r);
 }
 
+/// Whether the renderer is SDL's own software one (which blits copies) rather than a GL one (which
+/// draws them as two triangles and fills the pixels whose centres they cover).
+inline bool IsSoftware(SDL_Renderer* renderer) {
+    SDL_RendererInfo info{};
+    return SDL_GetRendererInfo(renderer, &info) != 0 || (info.flags & SDL_RENDERER_SOFTWARE);
+}
+
 inline SDL_Vertex Vertex(float x, float y, SDL_Color c, float u = 0, float v = 0) {
     return {{x, y}, c, {u, v}};
 }

@@ -32,8 +32,7 @@ SdlRenderer::SdlRenderer(SDL_Renderer* renderer, const std::filesystem::path& sp
     sprites_.SetRenderer(renderer);
     // GL fills the pixels whose centres a rectangle covers, so abutting tiles leave no gap; SDL's
     // software renderer cuts fractional rectangles down and can leave a row of whatever lies beneath.
-    SDL_RendererInfo info{};
-    tilesCoverExactly_ = SDL_GetRendererInfo(renderer, &info) == 0 && !(info.flags & SDL_RENDERER_SOFTWARE);
+    tilesCoverExactly_ = !sdl::IsSoftware(renderer);
 }
 
 SdlRenderer::~SdlRenderer() {

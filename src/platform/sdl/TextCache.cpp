@@ -30,20 +30,40 @@ int WrapAlign(TextAlign a) {
     }
 }
 
-SDL_Texture* RenderWhite(SDL_Renderer* renderer, TTF_Font* font, const std::string& text, int wrapPx,
-                         int align, int& w, int& h) {
+// The text in white, ARGB8888; null on failure.
+SDL_Surface* RenderWhite(TTF_Font* font, const std::string& text, int wrapPx, int align) {
     SDL_Color white{255, 255, 255, 255};
     TTF_SetFontWrappedAlign(font, WrapAlign(static_cast<TextAlign>(align)));
     // Wrap length 0 breaks only at line breaks.
-    SDL_Surface* s =
-        TTF_RenderUTF8_Blended_Wrapped(font, text.c_str(), white, static_cast<Uint32>(std::max(wrapPx, 0)));
-    if (!s) return nullptr;
-    w = s->w;
-    h = s->h;
-    SDL_Texture* t = SDL_CreateTextureFromSurface(renderer, s);
-    SDL_FreeSurface(s);
-    if (t) SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
-    return t;
+    return TTF_RenderUTF8_Blended_Wrapped(font, text.c_str(), white,
+                                          static_cast<Uint32>(std::max(wrapPx, 0)));
+}
+
+// Copies `picture` to (x, y) of `to` with a one-pixel frame repeating its edge pixels (cut off at the
+// borders of `to`): a filtered sample next to its edge then reads what a texture of its own would give
+// there, however close another picture lies.
+void PlaceClamped(SDL_Surface* picture, SDL_Surface* to, int x, int y) {
+    SDL_SetSurfaceBlendMode(picture, SDL_BLENDMODE_NONE);
+    const int w = picture->w, h = picture->h;
+    const int fromX[3] = {0, 0, w - 1}, spanX[3] = {1, w, 1}, toX[3] = {x - 1, x, x + w};
+    const int fromY[3] = {0, 0, h - 1}, spanY[3] = {1, h, 1}, toY[3] = {y - 1, y, y + h};
+    for (int i = 0; i < 3; ++i) {
+        for (int j = 0; j < 3; ++j) {
+            SDL_Rect from{fromX[i], fromY[j], spanX[i], spanY[j]}, at{toX[i], toY[j], spanX[i], spanY[j]};
+            SDL_BlitSurface(picture, &from, to, &at);
+        }
+    }
+}
+
+// The outline above the fill, two pixels apart (each one's repeated edge), in one surface.
+SDL_Surface* Stacked(SDL_Surface* outline, SDL_Surface* fill) {
+    SDL_Surface* both = SDL_CreateRGBSurfaceWithFormat(
+        0, std::max(outline->w, fill->w), outline->h + 2 + fill->h, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (!both) return nullptr;
+    SDL_FillRect(both, nullptr, 0);
+    PlaceClamped(outline, both, 0, 0);
+    PlaceClamped(fill, both, 0, outline->h + 2);
+    return both;
 }
 }  // namespace
 
@@ -61,10 +81,7 @@ TextCache::TextCache(SDL_Renderer* renderer) : renderer_(renderer) {
 }
 
 TextCache::~TextCache() {
-    for (auto& [key, t] : texts_) {
-        SDL_DestroyTexture(t.fill);
-        if (t.outline) SDL_DestroyTexture(t.outline);
-    }
+    for (auto& [key, t] : texts_) SDL_DestroyTexture(t.texture);
     for (auto& [key, f] : fonts_) TTF_CloseFont(f);
 }
 
@@ -85,14 +102,27 @@ TextCache::KeyView TextCache::ViewOf(const std::string& text, const TextLook& lo
 TextTexture* TextCache::Render(const KeyView& key) {
     const auto& [text, pixelSize, bold, wrapPx, align, outlinePx] = key;
     const std::string copy(text);
+    SDL_Surface* fill = RenderWhite(Font(pixelSize, bold, 0), copy, wrapPx, align);
+    if (!fill) return nullptr;
     TextTexture t;
-    t.fill = RenderWhite(renderer_, Font(pixelSize, bold, 0), copy, wrapPx, align, t.width, t.height);
-    if (!t.fill) return nullptr;
+    t.width = fill->w;
+    t.height = fill->h;
+    t.fill = {0, 0, fill->w, fill->h};
+    SDL_Surface* picture = fill;
     if (outlinePx > 0) {
-        int w = 0, h = 0;
-        t.outline = RenderWhite(renderer_, Font(pixelSize, bold, outlinePx), copy, wrapPx, align, w, h);
-        t.outlinePx = outlinePx;
+        if (SDL_Surface* outline = RenderWhite(Font(pixelSize, bold, outlinePx), copy, wrapPx, align)) {
+            picture = Stacked(outline, fill);
+            t.outline = {0, 0, outline->w, outline->h};
+            t.fill.y = outline->h + 2;
+            t.outlinePx = outlinePx;
+            SDL_FreeSurface(outline);
+            SDL_FreeSurface(fill);
+        }
     }
+    t.texture = picture ? SDL_CreateTextureFromSurface(renderer_, picture) : nullptr;
+    SDL_FreeSurface(picture);
+    if (!t.texture) return nullptr;
+    SDL_SetTextureBlendMode(t.texture, SDL_BLENDMODE_BLEND);
     t.lastUsed = frame_;
     ++renders_;
     return &(texts_[Key{copy, pixelSize, bold, wrapPx, align, outlinePx}] = t);
@@ -142,8 +172,7 @@ void TextCache::EndFrame() {
     ++frame_;
     for (auto it = texts_.begin(); it != texts_.end();) {
         if (!it->second.pinned && frame_ - it->second.lastUsed > kKeepFrames) {
-            SDL_DestroyTexture(it->second.fill);
-            if (it->second.outline) SDL_DestroyTexture(it->second.outline);
+            SDL_DestroyTexture(it->second.texture);
             it = texts_.erase(it);
         } else {
             ++it;

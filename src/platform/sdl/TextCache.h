@@ -7,6 +7,8 @@
 // per frame within a time budget (Step), and kept for good. Texts met only when drawn are dropped
 // once they have not been drawn for a while (the score changes every few frames).
 
+#include <SDL_rect.h>
+
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -23,9 +25,11 @@ typedef struct _TTF_Font TTF_Font;
 
 namespace sky {
 
+/// A text's pictures in one texture, so that its outline and its glyphs go to the GPU as one draw call.
 struct TextTexture {
-    SDL_Texture* fill = nullptr;     ///< the glyphs, white; owned by the cache
-    SDL_Texture* outline = nullptr;  ///< the glyphs grown by the outline width, white; null without outline
+    SDL_Texture* texture = nullptr;  ///< owned by the cache
+    SDL_Rect fill{};                 ///< the glyphs, white
+    SDL_Rect outline{};              ///< the glyphs grown by the outline width, white; empty without outline
     int width = 0, height = 0;       ///< pixels of the fill
     int outlinePx = 0;
     std::uint64_t lastUsed = 0;

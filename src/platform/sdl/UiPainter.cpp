@@ -46,7 +46,11 @@ TextLook LookOf(const Text& text, float widthPx, float scale) {
 }  // namespace
 
 UiPainter::UiPainter(SDL_Renderer* renderer, SpriteCache& sprites, TextCache& text)
-    : renderer_(renderer), sprites_(sprites), text_(text) {}
+    : renderer_(renderer), sprites_(sprites), text_(text) {
+    // SDL's GL renderers send copies as two triangles of geometry; its software renderer blits them,
+    // and there a clip rectangle is what keeps the picture the same.
+    cutsLikeClip_ = !sdl::IsSoftware(renderer);
+}
 
 UiPainter::~UiPainter() {
     for (auto& [key, raw] : raw_) SDL_DestroyTexture(raw.texture);
@@ -149,15 +153,63 @@ void UiPainter::DrawImage(const Image& image, const SDL_FRect& r, float scale) {
         if (image.fillOrigin != 1) shown.y = r.y + r.h - shown.h;  // origin bottom
     }
     SDL_Rect clip = ToClip(shown);
+    if (cutsLikeClip_) {
+        // Cut on the clip's whole pixels, the pieces cover what a clip would show and join the batch
+        // of the pictures around them, where a clip rectangle would end it twice.
+        cut_ = {static_cast<float>(clip.x), static_cast<float>(clip.y), static_cast<float>(clip.w),
+                static_cast<float>(clip.h)};
+        cutting_ = true;
+        DrawPicture(sprite, color, r, scale, image.preserveAspect);
+        cutting_ = false;
+        return;
+    }
     SDL_RenderSetClipRect(renderer_, &clip);
     DrawPicture(sprite, color, r, scale, image.preserveAspect);
     SDL_RenderSetClipRect(renderer_, nullptr);
 }
 
+bool UiPainter::Cut(SDL_FRect& r) const {
+    if (!cutting_) return true;
+    const float x0 = std::max(r.x, cut_.x), x1 = std::min(r.x + r.w, cut_.x + cut_.w);
+    const float y0 = std::max(r.y, cut_.y), y1 = std::min(r.y + r.h, cut_.y + cut_.h);
+    if (x1 <= x0 || y1 <= y0) return false;
+    r = {x0, y0, x1 - x0, y1 - y0};
+    return true;
+}
+
+void UiPainter::Copy(SDL_Texture* texture, const SDL_Rect& src, const SDL_FRect& dst) {
+    SDL_FRect shown = dst;
+    if (!Cut(shown)) return;
+    if (!cutting_) {
+        SDL_RenderCopyF(renderer_, texture, &src, &dst);
+        return;
+    }
+    // The part of the picture under the cut piece, as the copy's own texture coordinates would run.
+    int tw = 1, th = 1;
+    SDL_QueryTexture(texture, nullptr, nullptr, &tw, &th);
+    auto u = [&](float x) {
+        return (static_cast<float>(src.x) + (x - dst.x) / dst.w * static_cast<float>(src.w)) /
+               static_cast<float>(tw);
+    };
+    auto v = [&](float y) {
+        return (static_cast<float>(src.y) + (y - dst.y) / dst.h * static_cast<float>(src.h)) /
+               static_cast<float>(th);
+    };
+    SDL_Color c{};
+    SDL_GetTextureColorMod(texture, &c.r, &c.g, &c.b);
+    SDL_GetTextureAlphaMod(texture, &c.a);
+    const float x0 = shown.x, x1 = shown.x + shown.w, y0 = shown.y, y1 = shown.y + shown.h;
+    const SDL_Vertex tl = sdl::Vertex(x0, y0, c, u(x0), v(y0)), tr = sdl::Vertex(x1, y0, c, u(x1), v(y0)),
+                     br = sdl::Vertex(x1, y1, c, u(x1), v(y1)), bl = sdl::Vertex(x0, y1, c, u(x0), v(y1));
+    const SDL_Vertex quad[6] = {tl, tr, br, tl, br, bl};  // the two triangles a copy is made of
+    SDL_RenderGeometry(renderer_, texture, quad, 6, nullptr, 0);
+}
+
 void UiPainter::DrawPicture(const std::string& sprite, Color color, const SDL_FRect& r, float scale,
                             bool preserveAspect) {
     if (sprite.empty()) {
-        sdl::FillRect(renderer_, r, color);
+        SDL_FRect shown = r;
+        if (Cut(shown)) sdl::FillRect(renderer_, shown, color);
         ++drawn_;
         return;
     }
@@ -178,7 +230,7 @@ void UiPainter::DrawPicture(const std::string& sprite, Color color, const SDL_FR
     const SpriteTexture* tex = sprites_.Get(sprite, std::max(dst.w / info->width, dst.h / info->height));
     if (!tex) return;
     sdl::Tint(tex->texture, color);
-    SDL_RenderCopyF(renderer_, tex->texture, &tex->rect, &dst);
+    Copy(tex->texture, tex->rect, dst);
     ++drawn_;
 }
 
@@ -204,7 +256,7 @@ void UiPainter::DrawSliced(const SpriteInfo& info, const SpriteTexture& tex, con
             SDL_Rect src{tex.rect.x + sx[i], tex.rect.y + sy[j], sx[i + 1] - sx[i], sy[j + 1] - sy[j]};
             SDL_FRect dst{dx[i], dy[j], dx[i + 1] - dx[i], dy[j + 1] - dy[j]};
             if (src.w <= 0 || src.h <= 0 || dst.w <= 0 || dst.h <= 0) continue;
-            SDL_RenderCopyF(renderer_, tex.texture, &src, &dst);
+            Copy(tex.texture, src, dst);
         }
     }
     ++drawn_;
@@ -276,17 +328,16 @@ void UiPainter::DrawText(const Text& text, const SDL_FRect& r, float wrapWidth, 
     if (text.alignment == TextAlign::Left) x = r.x;
     if (text.alignment == TextAlign::Right) x = r.x + r.w - static_cast<float>(t->width);
     float y = r.y + (r.h - static_cast<float>(t->height)) / 2;
-    if (t->outline) {
-        int w = 0, h = 0;
-        SDL_QueryTexture(t->outline, nullptr, nullptr, &w, &h);
-        sdl::Tint(t->outline, text.outline);
+    // Outline and glyphs share a texture: the two copies go to the GPU as one draw call.
+    if (t->outline.w > 0) {
+        sdl::Tint(t->texture, text.outline);
         SDL_FRect o{x - static_cast<float>(t->outlinePx), y - static_cast<float>(t->outlinePx),
-                    static_cast<float>(w), static_cast<float>(h)};
-        SDL_RenderCopyF(renderer_, t->outline, nullptr, &o);
+                    static_cast<float>(t->outline.w), static_cast<float>(t->outline.h)};
+        SDL_RenderCopyF(renderer_, t->texture, &t->outline, &o);
     }
-    sdl::Tint(t->fill, text.color);
+    sdl::Tint(t->texture, text.color);
     SDL_FRect dst{x, y, static_cast<float>(t->width), static_cast<float>(t->height)};
-    SDL_RenderCopyF(renderer_, t->fill, nullptr, &dst);
+    SDL_RenderCopyF(renderer_, t->texture, &t->fill, &dst);
     ++drawn_;
 }
 

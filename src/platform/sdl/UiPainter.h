@@ -64,6 +64,10 @@ class UiPainter {
     void DrawPicture(const std::string& sprite, Color color, const SDL_FRect& r, float scale,
                      bool preserveAspect);
     void DrawSliced(const SpriteInfo& info, const SpriteTexture& tex, const SDL_FRect& r, float scale);
+    /// Narrows `r` to the cut a Filled image is being drawn through; false when nothing is left.
+    bool Cut(SDL_FRect& r) const;
+    /// Copies `src` of the texture (in its tint) to `dst`, only the part inside the cut when cutting.
+    void Copy(SDL_Texture* texture, const SDL_Rect& src, const SDL_FRect& dst);
     void DrawRadial(const std::string& sprite, Color color, const SDL_FRect& r, float amount, int origin);
     void DrawRaw(const RawImage& raw, const SDL_FRect& r);
     void DrawText(const Text& text, const SDL_FRect& r, float wrapWidth, float scale);
@@ -88,6 +92,9 @@ class UiPainter {
     std::string sliderTrack_, sliderFill_, sliderKnob_;
     Color selectionColor_{1, 1, 1, 1};
     const GameObject* selection_ = nullptr;  // drawn with a frame this frame
+    bool cutsLikeClip_ = false;              // cutting a piece's geometry shows what a clip rectangle would
+    bool cutting_ = false;                   // a Filled image is being drawn through cut_
+    SDL_FRect cut_{};
 };
 
 }  // namespace sky

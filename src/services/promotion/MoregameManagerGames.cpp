@@ -1,5 +1,8 @@
 // The promotion feed's hand-out to the widgets, its picture caches, taps and snapshot.
 #include <nlohmann/json.hpp>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/Engine.h"
 #include "platform/Log.h"
@@ -43,23 +46,30 @@ Routine MoregameManager::WaitLoadAllTextureFullMore() {
 }
 
 // Only as many as the cache keeps: the rest are fetched when a widget asks for them. Waits for all of
-// them; `decode` decodes each as it arrives (one that will not decode is not kept).
+// them; with `decode`, then decodes them one a frame (about a millisecond each, and local reads all arrive
+// in one frame: together they would hold up the menu), and forgets one that will not decode.
 Routine MoregameManager::FetchAhead(const sky::MoregameInfors& feed, PictureCache& cache,
                                     std::string MoregameInfor::*link, bool decode) {
     std::size_t started = 0, pending = 0;
+    std::vector<std::pair<Picture, std::string>> fetched;  // with the game's link
     for (const MoregameInfor& game : feed.Moregames) {
         if (started == cache.budget.maxCount) break;
         const std::string& address = game.*link;
         if (address.empty() || cache.Contains(GetPackage(game.GameLink))) continue;
         ++started;
         ++pending;
-        auto arrived = [this, &cache, &pending, decode, gameLink = game.GameLink](const Picture& picture) {
+        auto arrived = [&pending, &fetched, gameLink = game.GameLink](const Picture& picture) {
             --pending;
-            if (decode && picture && !picture->Pixels()) cache.Forget(GetPackage(gameLink));
+            if (picture) fetched.emplace_back(picture, gameLink);
         };
         StartCoroutine(TryStartTexture(address, game.GameLink, &cache, arrived));
     }
     co_await WaitUntil([&pending] { return pending == 0; });
+    if (!decode) co_return;
+    for (const auto& [picture, gameLink] : fetched) {
+        co_await NextFrame();
+        if (!picture->Pixels()) cache.Forget(GetPackage(gameLink));
+    }
 }
 
 Routine MoregameManager::TryStartTexture(std::string iconLink, std::string GameLink, PictureCache* cache,
