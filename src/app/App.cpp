@@ -192,6 +192,7 @@ void App::Begin() {
         h.platform = c.platform;
         h.houseAds = ServiceSession::HouseAds(*engine_);
         h.date = engine_->os().Today();
+        engine_->os().SetToday(h.date);  // as the replay will: one day for the whole session
         h.screen = engine_->screen();
         h.autoplay = c.autoplay;
         h.invulnerable = c.invulnerable;
@@ -199,7 +200,7 @@ void App::Begin() {
         h.startLevel = c.startLevel;
         h.scene = c.scene;
         h.prefs = engine_->prefs().All();
-        p.recorder->Begin(h);
+        p.recorder->Begin(h, *engine_);
     }
     engine_->scenes().Activate(FirstScene());
     if (window_) window_->Begin();

@@ -71,8 +71,9 @@ void Autopilot::OnScreen(Screen screen, UIManager& ui) {
     switch (screen) {
         case Screen::Menu:
             if (settings.autoplay && shownFor >= kMenuPause) Tap("PressedButtonClassic");
+            // Idle on the menu itself: a long wait on the loading screen counts for nothing.
             if (settings.idleDemo && !settings.autoplay &&
-                engine().input().secondsSinceLastEvent() >= kIdleSeconds) {
+                std::min(engine().input().secondsSinceLastEvent(), shownFor) >= kIdleSeconds) {
                 StartDemo();
             }
             break;

@@ -2,6 +2,7 @@
 
 #include "app/ReplayHeader.h"
 #include "app/ScriptSession.h"
+#include "platform/Engine.h"
 
 namespace sky {
 namespace {
@@ -19,10 +20,11 @@ std::string ReplayRecorder::Open(const std::string& path) {
     return file_ ? "" : "cannot write the replay " + path;
 }
 
-void ReplayRecorder::Begin(const ReplayHeader& header) {
+void ReplayRecorder::Begin(const ReplayHeader& header, const Engine& engine) {
     header.Write(file_);
     file_.flush();
     screen_ = header.screen;
+    engine_ = &engine;
     begun_ = true;
 }
 
@@ -64,8 +66,16 @@ void ReplayRecorder::NoteScreen(const Screen& s) {
     Note("screen " + std::to_string(s.width) + " " + std::to_string(s.height) + " " + Exact(s.pixelDensity));
 }
 
+// The share the frame read after drawing; it goes in front of the frame, with the input.
+void ReplayRecorder::NotePrepared(float share) {
+    if (share == prepared_) return;
+    prepared_ = share;
+    Note("prepared " + Exact(share));
+}
+
 void ReplayRecorder::EndFrame(float seconds) {
     if (!begun_) return;
+    NotePrepared(engine_->preparedShare());
     if (!pending_.empty()) {
         WriteRun();
         for (const std::string& line : pending_) file_ << line << "\n";

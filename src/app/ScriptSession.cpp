@@ -45,7 +45,11 @@ ScriptSession::ScriptSession(Engine& engine, ScriptFile& in, std::ostream& out, 
       out_(out),
       err_(err),
       options_(std::move(options)),
-      line_(options_.linesBefore) {}
+      line_(options_.linesBefore) {
+    // A replay's frames see the pictures as ready as the recording saw them: all of them until it says
+    // otherwise (a headless recording has nothing to prepare).
+    if (options_.replay) engine_.ReplayPreparedShare(1.0f);
+}
 
 void ScriptSession::AddCommand(std::string name, Command command) {
     commands_[std::move(name)] = std::move(command);
@@ -103,6 +107,7 @@ std::string ScriptSession::Execute(const std::vector<std::string>& w) {
     if (cmd == "ui") return Ui(w);
     if (cmd == "screen") return Screen(w);
     if (cmd == "pref") return Pref(w);
+    if (cmd == "prepared" && options_.replay) return Prepared(w);
     if (cmd == "pause") {
         if (!count(0)) return "'pause' takes nothing";
         if (!pause_ || !pause_->Press()) Warn("no pause control is shown now");
@@ -204,6 +209,15 @@ std::string ScriptSession::Screen(const std::vector<std::string>& w) {
     engine_.screen().width = static_cast<int>(width);
     engine_.screen().height = static_cast<int>(height);
     engine_.screen().pixelDensity = static_cast<float>(density);
+    return "";
+}
+
+// The share of its pictures the recording's renderer had ready, seen by the frames from the next one on.
+std::string ScriptSession::Prepared(const std::vector<std::string>& w) {
+    double share = 0;
+    if (w.size() != 2 || !ParseFloat(w[1], share) || share < 0 || share > 1)
+        return "'prepared' needs the share of the pictures ready, from 0 to 1";
+    engine_.ReplayPreparedShare(static_cast<float>(share));
     return "";
 }
 

@@ -11,7 +11,8 @@
 // Extra commands can be added by the game (e.g. ads) through AddCommand.
 //
 // Replays are read by the same session under the label "replay": they add `frame DT` (one frame of DT
-// real seconds) and may change the screen at any frame (the window was resized).
+// real seconds) and `prepared S` (the share of its pictures the recording's renderer had ready,
+// Engine::preparedShare), and may change the screen at any frame (the window was resized).
 
 #include <cstdint>
 #include <deque>
@@ -71,6 +72,7 @@ class ScriptSession {
     std::string Steer(const std::vector<std::string>& words);
     std::string Ui(const std::vector<std::string>& words);
     std::string Screen(const std::vector<std::string>& words);
+    std::string Prepared(const std::vector<std::string>& words);
     std::string Call(const std::string& operation);
     std::string Pref(const std::vector<std::string>& words);
     void Warn(const std::string& what);

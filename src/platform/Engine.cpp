@@ -98,6 +98,8 @@ void Engine::Frame(float unscaledSeconds) {
     RunInvokes();
     tweens_->Update(time_.deltaTime);
     if (renderer_) renderer_->Draw(*this);
+    // Drawing is where the renderer takes in what its worker made.
+    preparedShare_ = replayedShare_ ? *replayedShare_ : renderer_ ? renderer_->preparedShare() : 1.0f;
     ProcessDestroys();
     CompactLists();
     scenes_->EndOfFrame();

@@ -9,7 +9,7 @@
 //   4. first-frame steps again, then every Update
 //   5. routines and delayed calls that are due (in that order)
 //   6. tweens
-//   7. drawing
+//   7. drawing, then the renderer's prepared share is read (preparedShare())
 //   8. deferred destroys, then a pending scene switch
 //   9. the preference store's pump (commits queued writes when the store has no writer thread)
 // Nothing scaled (waits, delayed calls, tweens, physics steps) advances while the time scale is 0.
@@ -20,6 +20,7 @@
 #include <map>
 #include <memory>
 #include <nlohmann/json_fwd.hpp>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -96,6 +97,13 @@ class Engine {
     ComponentRegistry& registry() { return *registry_; }
     Renderer* renderer() const { return renderer_; }
     void SetRenderer(Renderer* renderer) { renderer_ = renderer; }
+    /// Share of what the renderer was asked to prepare that is ready to draw (Renderer::preparedShare),
+    /// 0 … 1, as read once a frame right after drawing: the end of this frame and all of the next one see
+    /// that value; 1 without a renderer. It follows the rasterizing worker and the drawing's time budget,
+    /// that is the machine, so a recording writes it down and a replay plays it back (ReplayPreparedShare).
+    float preparedShare() const { return preparedShare_; }
+    /// Replays: from the next frame's reading on, `share` (the recorded one) whatever the renderer says.
+    void ReplayPreparedShare(float share) { replayedShare_ = share; }
     /// The sound output: the silent default unless a back end was set.
     Audio& audio() const { return audio_ ? *audio_ : *silentAudio_; }
     void SetAudio(Audio* audio) { audio_ = audio; }
@@ -203,6 +211,8 @@ class Engine {
     std::unique_ptr<UIEventSystem> ui_;
     std::unique_ptr<Audio> silentAudio_;
     Renderer* renderer_ = nullptr;
+    float preparedShare_ = 1.0f;
+    std::optional<float> replayedShare_;
     Audio* audio_ = nullptr;
     EmitterHooks emitterHooks_;
 

@@ -43,16 +43,17 @@ void SceneManager::LoadScene(int buildIndex) {
     pendingIndex_ = buildIndex;
 }
 
-bool AsyncOperation::PicturesReady() const {
-    const Renderer* r = engine_ ? engine_->renderer() : nullptr;
-    return !r || r->preparedShare() >= 1.0f;
+// The share the frame read, never the renderer's own: that follows the machine, which a replay cannot.
+float AsyncOperation::PicturesShare() const {
+    return engine_ ? engine_->preparedShare() : 1.0f;
 }
 
 float AsyncOperation::progress() const {
     const float files = progress_.load();
-    if (files >= 1.0f || PicturesReady()) return files;
+    const float pictures = PicturesShare();
+    if (files >= 1.0f || pictures >= 1.0f) return files;
     // Until the pictures are ready the bar moves with both and stays short of the parking value.
-    const float both = 0.45f * (files / 0.9f + engine_->renderer()->preparedShare());
+    const float both = 0.45f * (files / 0.9f + pictures);
     return std::min(both, std::nextafter(0.9f, 0.0f));
 }
 
@@ -126,7 +127,7 @@ void SceneManager::EndOfFrame() {
 bool SceneManager::ActivateLoaded() {
     for (size_t i = 0; i < loads_.size(); ++i) {
         std::shared_ptr<AsyncOperation> op = loads_[i];
-        if (!op->prepared_.load() || !op->allowSceneActivation || !op->PicturesReady()) continue;
+        if (!op->prepared_.load() || !op->allowSceneActivation || op->PicturesShare() < 1.0f) continue;
 #if SKY_THREADS
         if (op->worker_.joinable()) op->worker_.join();
 #endif

@@ -52,7 +52,7 @@ class AsyncOperation {
     std::atomic<bool> prepared_{false};  // loading complete; error_ is final
     std::atomic<bool> abandoned_{false};
     std::string error_;  // why the assets could not be read
-    bool PicturesReady() const;
+    float PicturesShare() const;
     const Engine* engine_ = nullptr;
     int buildIndex_ = -1;
     Resources* resources_ = nullptr;

@@ -5,6 +5,7 @@
 #include "app/Autopilot.h"
 #include "app/PilotPlan.h"
 #include "fixtures/GameSession.h"
+#include "fixtures/PreparingRenderer.h"
 #include "flow/PrefKeys.h"
 #include "flow/UIManager.h"
 #include "platform/Engine.h"
@@ -75,19 +76,24 @@ TEST(AutopilotTest, ItStartsARunFromTheMenuAndFiresAHeldBomb) {
     EXPECT_TRUE(s.engine.input().GetMouseButton()) << "and the pilot steers again";
 }
 
-// The main menu's demo on the real scene: it starts after 30 s without input, plays, and the first touch
-// brings the menu back with the stored mode and money as they were.
+// The main menu's demo on the real scene: it starts after 30 s on the menu without input, plays, and the
+// first touch brings the menu back with the stored mode and money as they were.
 TEST(AutopilotDemoTest, TheMenuDemoPlaysAfterThirtyIdleSecondsAndLeavesNoTrace) {
     PilotSession s(false);
     s.pilot->settings.idleDemo = true;
     Write(s.engine.prefs(), PrefKeys::Mode, 1);
     Write(s.engine.prefs(), PrefKeys::Money, 77);
+    // A machine slow to rasterize: the loading screen shows longer than the wait for the demo.
+    testing::PreparingRenderer pictures;
+    s.engine.SetRenderer(&pictures);
     s.engine.scenes().Activate(0);
+    s.Run(40);
+    pictures.share = 1;
 
     s.Run(25);
     ASSERT_TRUE(UIManager::Instance);
     EXPECT_TRUE(PilotSession::Shown(UIManager::Instance->mainPanel));
-    EXPECT_FALSE(s.pilot->demoRunning());
+    EXPECT_FALSE(s.pilot->demoRunning()) << "30 s on the menu, not since the start";
     s.Run(8);
     EXPECT_TRUE(s.pilot->demoRunning());
     EXPECT_TRUE(PilotSession::Shown(UIManager::Instance->playPanel));
@@ -103,6 +109,7 @@ TEST(AutopilotDemoTest, TheMenuDemoPlaysAfterThirtyIdleSecondsAndLeavesNoTrace) 
     EXPECT_EQ(Read(s.engine.prefs(), PrefKeys::Mode), 1);
     EXPECT_EQ(Read(s.engine.prefs(), PrefKeys::Money), 77)
         << "the demo's coins (" << demoMoney << ") are not kept";
+    s.engine.SetRenderer(nullptr);
 }
 
 }  // namespace

@@ -7,7 +7,11 @@
 #include <fstream>
 #include <regex>
 
+#include "app/App.h"
+#include "app/ScriptSession.h"
 #include "fixtures/HeadlessSession.h"
+#include "fixtures/PreparingRenderer.h"
+#include "platform/Engine.h"
 
 namespace sky {
 namespace {
@@ -83,6 +87,36 @@ dump
     EXPECT_EQ(LastLine(played.out), LastLine(printed));
 }
 
+// A window's renderer rasterizes as slowly as the machine makes it, and a replay has none: the loading
+// screen waits for the pictures, so the replay must wait the frames the recording waited.
+TEST(Replay, TheLoadingScreenWaitsForThePicturesAsLongAsInTheRecording) {
+    TempDir dir;
+    fs::path replay = dir.path() / "slow.replay";
+    CommandLine c;
+    c.headless = true;
+    c.platform = "desktop";
+    c.dataDir = dir.path().string();
+    c.record = replay.string();
+    int status = 0;
+    std::unique_ptr<App> app = App::Open(c, SKY_BINARY, status);
+    ASSERT_TRUE(app) << status;
+    testing::PreparingRenderer pictures;
+    app->engine().SetRenderer(&pictures);
+    // Far more frames than a load of files takes; the last ones with half the pictures ready.
+    for (int frame = 0; frame < 120; ++frame) {
+        if (frame == 80) pictures.share = 0.5f;
+        ASSERT_TRUE(app->Step());
+    }
+    std::string ended = ScriptSession::SnapshotLine(app->engine());
+    ASSERT_NE(ended.find("\"scene\":\"Loading\""), std::string::npos) << ended;
+    app->engine().SetRenderer(nullptr);
+    app->Finish();
+    app.reset();
+    testing::CommandResult played = Replay(replay);
+    ASSERT_EQ(played.status, 0) << played.out;
+    EXPECT_EQ(LastLine(played.out), ended);
+}
+
 TEST(Replay, OtherBuildsAndDamagedFilesAreRefusedWithTheirLine) {
     TempDir dir;
     fs::path good = dir.path() / "good.replay";
@@ -99,6 +133,7 @@ TEST(Replay, OtherBuildsAndDamagedFilesAreRefusedWithTheirLine) {
         {"begin\n", "", "unknown header line 'frames'"},
         {"pointer up", "pointer sideways", "'pointer' needs down, move or up"},
         {"frames 3", "frame -0.5", "'frame' needs a number of seconds"},
+        {"frames 3", "prepared 1.5", "'prepared' needs the share of the pictures ready, from 0 to 1"},
     };
     for (const Case& c : cases) {
         std::string damaged =

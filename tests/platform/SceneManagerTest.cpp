@@ -5,13 +5,14 @@
 #include <thread>
 
 #include "fixtures/EngineFixture.h"
+#include "fixtures/PreparingRenderer.h"
 #include "platform/ContentError.h"
-#include "platform/Renderer.h"
 #include "platform/Scene.h"
 #include "platform/SceneManager.h"
 
 namespace sky {
 namespace {
+using testing::PreparingRenderer;
 
 std::vector<std::string> FiveFiles() {
     std::vector<std::string> files;
@@ -79,15 +80,6 @@ TEST_P(SceneManagerTest, BackgroundLoadHoldsAtNineTenthsUntilActivationIsAllowed
 }
 
 // A renderer still preparing its pictures: the load counts them as its other half and waits for them.
-class PreparingRenderer : public Renderer {
-  public:
-    float share = 0;
-    std::vector<std::string> preparedUi;  // the roots PrepareUi was given
-    void Draw(Engine&) override {}
-    void PrepareUi(const GameObject& root) override { preparedUi.push_back(root.name); }
-    float preparedShare() const override { return share; }
-};
-
 TEST_P(SceneManagerTest, BackgroundLoadWaitsForTheRenderersPictures) {
     PreparingRenderer renderer;
     engine().SetRenderer(&renderer);
@@ -95,14 +87,33 @@ TEST_P(SceneManagerTest, BackgroundLoadWaitsForTheRenderersPictures) {
     FramesUntil([&] { return op->progress() >= 0.45f; });
     EXPECT_EQ(op->progress(), 0.45f) << "every file read, no picture ready";
     renderer.share = 0.5f;
+    EXPECT_EQ(op->progress(), 0.45f) << "the renderer is read once a frame, after drawing";
+    Frames(1);
     EXPECT_FLOAT_EQ(op->progress(), 0.675f);
     Frames(3);
     EXPECT_FALSE(op->isDone());
     EXPECT_EQ(engine().scene().name(), "First");
     renderer.share = 1;
-    EXPECT_EQ(op->progress(), 0.9f);
     Frames(1);
     EXPECT_TRUE(op->isDone());
+    EXPECT_EQ(engine().scene().name(), "Second");
+    engine().SetRenderer(nullptr);
+}
+
+// A replay has the recorded share in place of its own renderer's (or of none): the load waits as long as
+// the recorded one did.
+TEST_P(SceneManagerTest, AReplayedShareOfPicturesStandsInForTheRenderers) {
+    PreparingRenderer renderer;
+    renderer.share = 1;
+    engine().SetRenderer(&renderer);
+    engine().ReplayPreparedShare(0.0f);
+    auto op = engine().scenes().LoadSceneAsync(1);
+    FramesUntil([&] { return op->progress() >= 0.45f; });
+    EXPECT_EQ(op->progress(), 0.45f);
+    Frames(3);
+    EXPECT_EQ(engine().scene().name(), "First") << "held although the renderer is ready";
+    engine().ReplayPreparedShare(1.0f);
+    Frames(1);
     EXPECT_EQ(engine().scene().name(), "Second");
     engine().SetRenderer(nullptr);
 }

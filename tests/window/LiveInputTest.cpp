@@ -26,7 +26,9 @@ using nlohmann::json;
 
 class LiveWindow : public ::testing::Test {
   protected:
-    void Open(const std::string& record = "") {
+    // Opened here, so that a skip (no display) skips the test body too.
+    void SetUp() override { Open(""); }
+    void Open(const std::string& record) {
         // The dummy video driver ctest sets: real SDL events and game controllers, no focus changes. A
         // real window loses the focus whenever another one opens on the display, and that pauses.
         CommandLine c;
@@ -108,10 +110,16 @@ class LiveWindow : public ::testing::Test {
     std::unique_ptr<App> app_;
 };
 
+// The same, recorded with --record into replay_.
+class RecordedLiveWindow : public LiveWindow {
+  protected:
+    void SetUp() override { Open(replay_); }
+    const std::string replay_ = (dir_.path() / "live.replay").string();
+};
+
 // Sound opens with the second frame, once the first is on screen; what the game asked of the silent
 // output before that (the master volume) carries over.
 TEST_F(LiveWindow, SoundOpensAfterTheFirstFrameKeepingTheVolumeAskedBefore) {
-    Open();
     Audio& silent = app_->engine().audio();
     silent.SetMasterVolume(0.25f);
     Frames(1);
@@ -121,9 +129,7 @@ TEST_F(LiveWindow, SoundOpensAfterTheFirstFrameKeepingTheVolumeAskedBefore) {
     EXPECT_EQ(app_->engine().audio().masterVolume(), 0.25f);
 }
 
-TEST_F(LiveWindow, KeysWalkTheMenuAndSteerTheShipThroughALevel) {
-    std::string replay = (dir_.path() / "keys.replay").string();
-    Open(replay);
+TEST_F(RecordedLiveWindow, KeysWalkTheMenuAndSteerTheShipThroughALevel) {
     WaitForMenu();
     SelectWith([&] { Tap(SDL_SCANCODE_DOWN); }, "PressedButtonClassic");
     Tap(SDL_SCANCODE_RETURN);
@@ -145,7 +151,7 @@ TEST_F(LiveWindow, KeysWalkTheMenuAndSteerTheShipThroughALevel) {
     app_->Finish();
     app_.reset();
     testing::CommandResult r =
-        testing::RunCommand(std::string(SKY_BINARY) + " --headless --replay '" + replay + "' 2>&1");
+        testing::RunCommand(std::string(SKY_BINARY) + " --headless --replay '" + replay_ + "' 2>&1");
     ASSERT_EQ(r.status, 0) << r.out;
     std::vector<json> snaps = testing::SnapshotLines(r.out);
     ASSERT_EQ(snaps.size(), 1u) << r.out;
@@ -182,7 +188,6 @@ class VirtualPad {
 };
 
 TEST_F(LiveWindow, AGamepadStartsARunSteersWithTheStickAndPausesOnStartAndWhenUnplugged) {
-    Open();
     WaitForMenu();
     auto pad = std::make_unique<VirtualPad>();
     ASSERT_TRUE(pad->ok()) << SDL_GetError();
